@@ -1,0 +1,117 @@
+# Shared steps of the end-to-end playback tests; sourced by the test scripts.
+#
+# Every test gets its own Xvfb display (so its global key grabs meet no other program's)
+# and its own null sink on the sound server test.sh started (so no other test's sound is
+# mixed into its recording, and its sound into no other test's). e2e_cleanup, run from
+# the EXIT trap, ends everything started here.
+#
+# Needs: PULSE_RUNTIME_PATH of a running PulseAudio (test.sh), Xvfb, xdotool, pactl,
+# pacat/parecord, python3.
+
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+E2E_WORK=
+E2E_PIDS=()
+E2E_MODULE=
+SONVIRA_PID=
+
+e2e_fail() {
+  echo "FAIL: $*"
+  if [ -n "$E2E_WORK" ] && [ -s "$E2E_WORK/sonvira.log" ]; then
+    echo "--- program output (last lines, PortAudio's JACK probe noise left out) ---"
+    grep -v -i jack "$E2E_WORK/sonvira.log" | tail -20
+  fi
+  exit 1
+}
+
+e2e_cleanup() {
+  local pid
+  if [ -n "$SONVIRA_PID" ]; then
+    kill "$SONVIRA_PID" 2>/dev/null || true
+    wait "$SONVIRA_PID" 2>/dev/null || true
+  fi
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  [ -n "$E2E_MODULE" ] && timeout 5 pactl unload-module "$E2E_MODULE" 2>/dev/null || true
+  [ -n "$E2E_WORK" ] && rm -rf "$E2E_WORK"
+}
+
+# e2e_setup: work folder, display, sink. Sets E2E_WORK, DISPLAY, E2E_SINK, PULSE_SINK.
+e2e_setup() {
+  trap e2e_cleanup EXIT
+  E2E_WORK=$(mktemp -d /tmp/sonvira-e2e.XXXXXX)
+  [ -n "${PULSE_RUNTIME_PATH:-}" ] || e2e_fail "no sound server (test.sh starts one)"
+  timeout 5 pactl info >/dev/null 2>&1 || e2e_fail "sound server does not answer"
+
+  # Xvfb picks a free display number itself and writes it to the pipe when ready.
+  exec {fd}<> <(:)
+  Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
+  E2E_PIDS+=($!)
+  local number
+  read -r -t 20 -u "$fd" number || e2e_fail "Xvfb did not start: $(cat "$E2E_WORK/xvfb.log")"
+  exec {fd}<&-
+  export DISPLAY=":$number"
+
+  # PortAudio opens every ALSA device it finds while starting; the a52 encoder plugin
+  # (libasound2-plugins) pulls in libavcodec and pixman, whose one-time allocations
+  # LeakSanitizer reports from an unloaded module (no name, so no suppression matches)
+  # once ALSA has closed the plugin again. A private ALSA user configuration makes that
+  # device a null one.
+  mkdir -p "$E2E_WORK/home"
+  printf 'pcm.!a52 {\n  type null\n}\n' >"$E2E_WORK/home/.asoundrc"
+  export HOME=$E2E_WORK/home
+
+  E2E_SINK=sonvira_e2e_$$
+  E2E_MODULE=$(timeout 5 pactl load-module module-null-sink sink_name="$E2E_SINK" rate=44100) ||
+    e2e_fail "could not add a null sink"
+  # The program's output reaches the sound server through ALSA's pulse plugin, whose
+  # default device follows PULSE_SINK.
+  export PULSE_SINK=$E2E_SINK
+  # An idle null sink may hold back a new stream's sound for up to two seconds; a
+  # silent low-latency stream keeps it running.
+  pacat --device="$E2E_SINK" --latency-msec=20 --raw /dev/zero &
+  E2E_PIDS+=($!)
+}
+
+# e2e_tone_file <path> <kind> <seconds>: a 44.1 kHz 16-bit stereo WAV (see sound_analysis.py).
+e2e_sound_file() {
+  timeout 30 python3 "$E2E_DIR/sound_analysis.py" generate "$@" || e2e_fail "could not write $1"
+}
+
+# e2e_start_sonvira <program> <wav>: starts the program and waits for its window.
+e2e_start_sonvira() {
+  "$1" "$2" >"$E2E_WORK/sonvira.log" 2>&1 &
+  SONVIRA_PID=$!
+  local window=
+  for _ in $(seq 200); do
+    window=$(timeout 2 xdotool search --name '^Orlanda Sonvira 1\.0$' 2>/dev/null | head -1) &&
+      [ -n "$window" ] && break
+    kill -0 "$SONVIRA_PID" 2>/dev/null || e2e_fail "program ended before its window appeared"
+    sleep 0.1
+  done
+  [ -n "$window" ] || e2e_fail "window did not appear"
+  SONVIRA_WINDOW=$window
+  # The hot keys are grabbed at the end of the window's creation; give it a moment.
+  sleep 0.5
+}
+
+# e2e_record_start <raw file>: records the test's sink (mono 16-bit 44.1 kHz raw).
+e2e_record_start() {
+  parecord --raw --device="$E2E_SINK.monitor" --format=s16le --rate=44100 --channels=1 \
+    --latency-msec=20 "$1" &
+  E2E_RECORDER=$!
+  E2E_PIDS+=($E2E_RECORDER)
+  sleep 0.3  # the recording stream is connected
+}
+
+e2e_record_stop() {
+  kill -INT "$E2E_RECORDER" 2>/dev/null || true
+  wait "$E2E_RECORDER" 2>/dev/null || true
+}
+
+e2e_key() {
+  timeout 5 xdotool key "$@" || e2e_fail "xdotool key $* failed"
+}
+
+e2e_analyse() {
+  timeout 60 python3 "$E2E_DIR/sound_analysis.py" "$@"
+}
