@@ -92,6 +92,10 @@ void TMainForm::BuildTransportBar(QWidget* bar) {
     SchleifeCheck->setChecked(true);
     HighQualityCheck = new QCheckBox("Hohe Klangqualität", bar);
     HighQualityCheck->setObjectName("HighQualityCheck");
+    HighQualityCheck->setToolTip(
+        "Angehakt: sauberer Klang und richtige Tonhöhe bei jeder Geschwindigkeit, mehr Rechenzeit. "
+        "Ohne Haken: das ursprüngliche Verfahren, am wenigsten Rechenzeit, aber verlangsamte Musik "
+        "klingt leicht verstimmt.");
     DoEffektBtn = Button(bar, "DoEffektBtn", "Stimmen Effekt dauerhaft anwenden...");
     // The transport buttons on one line, the loop switch and the permanent change on the
     // next, the hint below: the bar keeps to the window's width.

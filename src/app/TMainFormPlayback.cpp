@@ -88,9 +88,12 @@ void TMainForm::HighQualityCheckClick(bool on) {
     Settings.Save();
 }
 
+// A user who never chose an engine hears the high-quality one: the standard engine moves
+// pitches by whole FFT bins and plays slowed music out of tune (a 440 Hz tone coupled at
+// 0.75 comes out at 416 Hz). A choice once made is kept.
 void TMainForm::LoadSettings() {
     Settings = LoadProgramSettings(DataFile("settings.conf"));
-    const bool highQuality = Settings.GetBool(kHighQualitySetting, false);
+    const bool highQuality = Settings.GetBool(kHighQualitySetting, true);
     const QSignalBlocker quiet(HighQualityCheck);  // taking the stored choice is no change
     HighQualityCheck->setChecked(highQuality);
     playback_.SetHighQuality(highQuality);

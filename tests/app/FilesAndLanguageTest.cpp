@@ -262,24 +262,26 @@ TEST_F(FilesFixture, LanguageCommandsKeepTheChoiceAndAskForARestartInTheNewLangu
     }
 }
 
-// "Hohe Klangqualität" switches the stream's engine and is kept in settings.conf for the
-// next start; options.dat keeps its four bytes and is not touched.
-TEST_F(FilesFixture, HighQualityChoiceSwitchesTheEngineAndIsKept) {
+// "Hohe Klangqualität" is ticked at the first start (no settings.conf), switches the
+// stream's engine, and the user's choice either way is kept in settings.conf for the next
+// start; options.dat keeps its four bytes and is not touched.
+TEST_F(FilesFixture, HighQualityIsTheFirstStartsEngineAndAChoiceIsKept) {
     Start();
     auto* check = test::Control<QCheckBox>(*form, "HighQualityCheck");
-    EXPECT_FALSE(check->isChecked());
-    EXPECT_FALSE(form->PlayState().HighQuality.load());
-    check->click();
+    EXPECT_TRUE(check->isChecked());
     EXPECT_TRUE(form->PlayState().HighQuality.load());
+    check->click();
+    EXPECT_FALSE(form->PlayState().HighQuality.load());
     EXPECT_FALSE(std::filesystem::exists(dir.file("options.dat")));
+    form.reset();
+    Start();
+    EXPECT_FALSE(test::Control<QCheckBox>(*form, "HighQualityCheck")->isChecked());
+    EXPECT_FALSE(form->PlayState().HighQuality.load());
+    test::Control<QCheckBox>(*form, "HighQualityCheck")->click();
     form.reset();
     Start();
     EXPECT_TRUE(test::Control<QCheckBox>(*form, "HighQualityCheck")->isChecked());
     EXPECT_TRUE(form->PlayState().HighQuality.load());
-    test::Control<QCheckBox>(*form, "HighQualityCheck")->click();
-    form.reset();
-    Start();
-    EXPECT_FALSE(form->PlayState().HighQuality.load());
 }
 
 // "Übersetzen...": the editor on the program's own table, every column 300 pixels wide; a

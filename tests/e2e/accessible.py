@@ -7,6 +7,7 @@
   accessible.py names                      prints every name a screen reader can read
                                            there (the controls', menus' and windows'), one
                                            per line
+  accessible.py checked <text>             fails unless the check box named <text> is ticked
   accessible.py rows [<seconds>]           prints the row count of the shown table
   accessible.py focus-table [<seconds>]    gives the keyboard focus to the shown table
 
@@ -79,6 +80,10 @@ def main(args):
     elif command == "absent":
         if any(shows(n, rest[0]) for n in program_nodes()):
             raise SystemExit(f"{rest[0]!r} is shown")
+    elif command == "checked":
+        box = wait_for(lambda: next((n for n in program_nodes() if shows(n, rest[0])), None), 10.0, repr(rest[0]))
+        if not box.getState().contains(pyatspi.STATE_CHECKED):
+            raise SystemExit(f"{rest[0]!r} is not ticked")
     elif command == "names":
         for node in program_nodes():
             try:

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# "Hohe Klangqualität" ticked in the window, then F11 and Ctrl+Shift+F11 five times with
-# the fields coupled (speed and pitch 0.5): the 440 Hz tone is heard at 440 Hz and clean.
-# The program runs from a folder of its own, since the choice is kept in settings.conf.
+# A first start (no settings.conf beside the program): "Hohe Klangqualität" is already
+# ticked, and after F11 and Ctrl+Shift+F11 five times with the fields coupled (speed and
+# pitch 0.5) the 440 Hz tone is heard at 440 Hz and clean.
 #   high_quality_slow_down.sh <sonvira> [<min purity dB>]
 set -euo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
@@ -11,9 +11,7 @@ mkdir -p "$E2E_WORK/program"
 cp "$1" "$E2E_WORK/program/sonvira"
 e2e_sound_file "$E2E_WORK/tone.wav" tone 4
 e2e_start_sonvira "$E2E_WORK/program/sonvira" "$E2E_WORK/tone.wav"
-e2e_press "Hohe Klangqualität"
-for _ in $(seq 50); do grep -q "high_quality=true" "$E2E_WORK/program/settings.conf" 2>/dev/null && break; sleep 0.1; done
-grep -q "high_quality=true" "$E2E_WORK/program/settings.conf" || e2e_fail "the choice was not kept"
+e2e_look checked "Hohe Klangqualität"
 e2e_key F11
 sleep 1
 e2e_half_speed
