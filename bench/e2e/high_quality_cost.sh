@@ -6,11 +6,13 @@
 #
 # Figures, at half speed with the pitch kept (speed and pitch fields coupled, five times
 # Ctrl+Shift+F11), stereo 44.1 kHz:
-#  - CPU use of the process (all threads) with the high-quality engine (target at most
-#    10 % of one core), and with the standard engine for comparison; also with the
+#  - CPU use of the process (all threads) with the high-quality engine, against Rubber
+#    Band's own tool stretching the same tone in real-time mode, plainly and with the
+#    options the program plays with (target at most 1.3 x the plain tool), the standard
+#    engine for comparison, and the busiest threads of each; also with the
 #    high-quality engine on a mono 22050 Hz sound (a voice memo; one channel to stretch,
 #    raised to 44100 Hz first);
-#  - the delay from the tempo hot key to the change being heard (target at most 200 ms,
+#  - the delay from the tempo hot key to the change being heard (target at most 120 ms,
 #    see hotkey_delay.py);
 #  - the purity of the recorded 440 Hz tone (its ±3 % band against all other energy) with
 #    each engine, beside Rubber Band's own command-line tool (R3 engine) stretching the
@@ -44,10 +46,26 @@ stop_program() {
   SONVIRA_PID=
 }
 
-declare -A cpu purity
+# thread_split <pid> <seconds>: each thread's CPU use over that time, in percent of one
+# core, busiest first ("name pct" per line).
+thread_split() {
+  local -A before
+  local after task
+  for task in /proc/"$1"/task/*; do before[$task]=$(sed 's/^.*) //' "$task/stat" | awk '{ print $12 + $13 }'); done
+  sleep "$2"
+  for task in "${!before[@]}"; do
+    after=$(sed 's/^.*) //' "$task/stat" 2>/dev/null | awk '{ print $12 + $13 }') || continue
+    [ -n "$after" ] || continue
+    awk -v n="$(cat "$task/comm" 2>/dev/null)" -v c="$((after - ${before[$task]}))" -v hz="$ticks" -v s="$2" \
+      'BEGIN { if (c > 0) printf "%s %.1f\n", n, 100 * c / hz / s }'
+  done | sort -k2 -rn
+}
+
+declare -A cpu purity threads
 for engine in true false; do
   play_half_speed "$engine"
   cpu[$engine]=$(cpu_percent "$SONVIRA_PID" "$seconds")
+  threads[$engine]=$(thread_split "$SONVIRA_PID" "$seconds" | head -5 | paste -sd, | sed 's/,/, /g')
   e2e_record_start "$E2E_WORK/$engine.raw"
   sleep 3
   e2e_record_stop
@@ -82,18 +100,35 @@ if command -v rubberband >/dev/null; then
            { time timeout 300 rubberband -3 -R -q -t 2 "$E2E_WORK/tone30.wav" "$E2E_WORK/cli30.wav" \
                >/dev/null 2>&1; } 2>&1)
   floor=$(awk -v t="$floor" -v heard="$(soxi -D "$E2E_WORK/cli30.wav")" \
-            'BEGIN { split(t, a, " "); printf "%.1f %%", 100 * (a[1] + a[2]) / heard }')
+            'BEGIN { split(t, a, " "); printf "%.1f", 100 * (a[1] + a[2]) / heard }')
+  # The same with the options the program plays with: the centre kept coherent between the
+  # channels (OptionChannelsTogether, --centre-focus), the resampler always running so a
+  # pitch crossing 1 does not click (OptionPitchHighConsistency: a pitch map, here of no
+  # change), and the pitch scale moved off exactly 1 as the program does.
+  printf '0 0\n' >"$E2E_WORK/zero.map"
+  options=$(TIMEFORMAT='%U %S'
+             { time timeout 300 rubberband -3 -R -q -t 2 --centre-focus --pitchmap "$E2E_WORK/zero.map" \
+                 -f 1.0000152590 "$E2E_WORK/tone30.wav" "$E2E_WORK/cli30o.wav" >/dev/null 2>&1; } 2>&1)
+  options=$(awk -v t="$options" -v heard="$(soxi -D "$E2E_WORK/cli30o.wav")" \
+              'BEGIN { split(t, a, " "); printf "%.1f", 100 * (a[1] + a[2]) / heard }')
 fi
 
 echo
-printf 'CPU at half speed, high quality:  %s %% of one core over %s s (target <= 10 %%)\n' "${cpu[true]}" "$seconds"
+printf 'CPU at half speed, high quality:  %s %% of one core over %s s\n' "${cpu[true]}" "$seconds"
 printf 'CPU at half speed, standard:      %s %% of one core over %s s\n' "${cpu[false]}" "$seconds"
 printf 'CPU at half speed, high quality, mono 22050 Hz: %s %% of one core over %s s\n' "$memo_cpu" "$seconds"
 printf 'Purity of the 440 Hz tone heard, high quality: %s dB\n' "${purity[true]}"
 printf 'Purity of the 440 Hz tone heard, standard:     %s dB\n' "${purity[false]}"
 printf 'Purity from rubberband -3 -t 2 on the same file: %s\n' "$reference"
 printf 'Purity of that output played through the sound server: %s\n' "${served:-(rubberband not installed)}"
-printf "CPU of rubberband -3 -R -t 2 itself (the stretcher's own cost): %s of one core\n" "${floor:-?}"
+printf "CPU of rubberband -3 -R -t 2 itself (the stretcher's own cost): %s %% of one core\n" "${floor:-?}"
+printf "CPU of the same with the program's options (--centre-focus --pitchmap, -f 1.0000153): %s %% of one core\n" "${options:-?}"
+if [ -n "${floor:-}" ]; then
+  awk -v p="${cpu[true]}" -v f="$floor" -v o="$options" \
+    'BEGIN { printf "Program in high quality / rubberband -3 -R -t 2: %.2f x (target <= 1.3); / the same options: %.2f x\n", p / f, p / o }'
+fi
+printf 'Busiest threads, high quality (%% of one core): %s\n' "${threads[true]}"
+printf 'Busiest threads, standard (%% of one core):     %s\n' "${threads[false]}"
 echo
 
 # Key -> change with the high-quality engine: the tremolo file, playing at speed 1.

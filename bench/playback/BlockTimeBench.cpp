@@ -4,7 +4,9 @@
 // on its own, for both engines. Prints the median, 99th percentile and worst block per
 // event, and over all events apart from the fields' limits (where the high-quality
 // engine does up to 16 times the usual work) and over those; a block has 46.4 ms (half the
-// device ring) before it is late.
+// device ring) before it is late. Beside the wall time, each block's CPU time on the
+// rendering thread: on a loaded machine the wall time also holds the time the thread
+// waited for a core, the CPU time only the render's own work.
 //
 //   playback_block_time_bench [rounds] [busy threads]
 //
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -30,22 +33,47 @@ struct Figures {
     double median, p99, worst;  // milliseconds
 };
 
+struct BlockTimes {
+    std::vector<double> wall, cpu;  // milliseconds per block
+};
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+void Append(BlockTimes& to, const BlockTimes& from) {
+    to.wall.insert(to.wall.end(), from.wall.begin(), from.wall.end());
+    to.cpu.insert(to.cpu.end(), from.cpu.begin(), from.cpu.end());
+}
+
 Figures Summarise(std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
     const auto at = [&](double q) { return ms[static_cast<size_t>(q * static_cast<double>(ms.size() - 1) + 0.5)]; };
     return {at(0.5), at(0.99), ms.back()};
 }
 
-std::vector<double> TimeEvent(const RenderEvent& event, bool highQuality, RenderSession& session, int rounds) {
-    std::vector<double> ms;
+BlockTimes TimeEvent(const RenderEvent& event, bool highQuality, RenderSession& session, int rounds) {
+    BlockTimes times;
     for (int round = 0; round < rounds; ++round) {
-        PlayEvent(event, highQuality, session, [&ms](const auto& render) {
+        PlayEvent(event, highQuality, session, [&times](const auto& render) {
+            const double cpu = ThreadCpuMs();
             const auto start = Clock::now();
             render();
-            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            times.wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            times.cpu.push_back(ThreadCpuMs() - cpu);
         });
     }
-    return ms;
+    return times;
+}
+
+void PrintRow(const char* name, bool highQuality, const BlockTimes& times) {
+    const Figures wall = Summarise(times.wall);
+    const Figures cpu = Summarise(times.cpu);
+    std::printf("%-36s %-13s %6.2f ms %6.2f ms %6.2f ms %6.2f ms %6.2f ms\n", name,
+                highQuality ? "high quality" : "standard", wall.median, wall.p99, wall.worst, cpu.p99,
+                cpu.worst);
 }
 
 }  // namespace
@@ -62,26 +90,20 @@ int main(int argc, char** argv) {
         });
 
     std::printf("block render times, 2048 frames (46.4 ms of sound), %d rounds, %d busy threads\n", rounds, busy);
-    std::printf("%-36s %-13s %9s %9s %9s\n", "event", "engine", "median", "p99", "worst");
-    std::vector<double> all[2], limits[2];
+    std::printf("%-36s %-13s %9s %9s %9s %9s %9s\n", "event", "engine", "median", "p99", "worst",
+                "cpu p99", "cpu worst");
+    BlockTimes all[2], limits[2];
     for (const bool highQuality : {false, true}) {
         RenderSession session;  // made as the sound output makes it, before any sound plays
         for (const RenderEvent& event : kRenderEvents) {
-            const std::vector<double> ms = TimeEvent(event, highQuality, session, rounds);
-            std::vector<double>& group = event.fieldLimits ? limits[highQuality] : all[highQuality];
-            group.insert(group.end(), ms.begin(), ms.end());
-            const Figures f = Summarise(ms);
-            std::printf("%-36s %-13s %6.2f ms %6.2f ms %6.2f ms\n", event.name,
-                        highQuality ? "high quality" : "standard", f.median, f.p99, f.worst);
+            const BlockTimes times = TimeEvent(event, highQuality, session, rounds);
+            Append(event.fieldLimits ? limits[highQuality] : all[highQuality], times);
+            PrintRow(event.name, highQuality, times);
         }
     }
     for (const bool highQuality : {false, true}) {
-        const Figures f = Summarise(all[highQuality]);
-        const Figures l = Summarise(limits[highQuality]);
-        std::printf("%-36s %-13s %6.2f ms %6.2f ms %6.2f ms\n", "all events but the field limits",
-                    highQuality ? "high quality" : "standard", f.median, f.p99, f.worst);
-        std::printf("%-36s %-13s %6.2f ms %6.2f ms %6.2f ms\n", "field limits",
-                    highQuality ? "high quality" : "standard", l.median, l.p99, l.worst);
+        PrintRow("all events but the field limits", highQuality, all[highQuality]);
+        PrintRow("field limits", highQuality, limits[highQuality]);
     }
     stop = true;
     for (auto& t : spinners) t.join();
