@@ -4,6 +4,7 @@
 // Everything here runs on the window thread.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QImage>
@@ -226,6 +227,8 @@ public:
     void DoEffektClick();
     // "Hohe Klangqualität": playback through the high-quality engine (kept in settings.conf).
     void HighQualityCheckClick(bool on);
+    // F9 and Shift+F9: the next or previous listening filter (wrapping round).
+    void StepListeningFilter(int step);
 
     // ---- editing and effects ----
     void CropToSelectionClick();
@@ -314,6 +317,7 @@ private:
     QPushButton* PauseBtn = nullptr;
     QCheckBox* SchleifeCheck = nullptr;
     QCheckBox* HighQualityCheck = nullptr;  // "Hohe Klangqualität": the high-quality engine
+    QComboBox* FilterCombo = nullptr;       // "Hörfilter:", heard from the next block on
     QPushButton* DoEffektBtn = nullptr;
     QLabel* HintLabel = nullptr;
     TPaintBox* PaintBox1 = nullptr;

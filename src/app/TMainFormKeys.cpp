@@ -55,6 +55,12 @@ void TMainForm::CreateWindowKeys() {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &TMainForm::CancelJob);
 
+    // F9 steps through the listening filters, Shift+F9 back (while playing too).
+    for (const auto& [key, step] : {std::pair{Qt::Key_F9 | Qt::NoModifier, 1}, std::pair{Qt::SHIFT | Qt::Key_F9, -1}}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] { StepListeningFilter(step); });
+    }
+
     auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
     connect(space, &QShortcut::activated, this, &TMainForm::SpaceKeyPressed);
     const struct {

@@ -1,12 +1,14 @@
 // Building the main window: top bar, transport bar, waveform view, scroll bar, zoom bar,
 // status bar and the main menu, from top to bottom.
 #include <QActionGroup>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "ListeningFilter.h"
 #include "MenuItemName.h"
 #include "TBitBtnXP.h"
 #include "TMainForm.h"
@@ -96,14 +98,23 @@ void TMainForm::BuildTransportBar(QWidget* bar) {
         "Angehakt: sauberer Klang und richtige Tonhöhe bei jeder Geschwindigkeit, mehr Rechenzeit. "
         "Ohne Haken: das ursprüngliche Verfahren, am wenigsten Rechenzeit, aber verlangsamte Musik "
         "klingt leicht verstimmt.");
+    auto* filterLabel = Label(bar, "Hörfilter:");
+    FilterCombo = new QComboBox(bar);
+    FilterCombo->setObjectName("FilterCombo");
+    for (const std::string_view caption : kListeningFilterCaptions)
+        FilterCombo->addItem(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    FilterCombo->setAccessibleName(filterLabel->text());
+    filterLabel->setBuddy(FilterCombo);
     DoEffektBtn = Button(bar, "DoEffektBtn", "Stimmen Effekt dauerhaft anwenden...");
-    // The transport buttons on one line, the loop switch and the permanent change on the
-    // next, the hint below: the bar keeps to the window's width.
+    // The transport buttons on one line, the loop switch, the engine, the filter and the
+    // permanent change on the next, the hint below: the bar keeps to the window's width.
     for (QWidget* w : {PlayBtn, RecordBtn, StopBtn, PauseBtn}) buttons->addWidget(w);
     buttons->addStretch();
     auto* options = new QHBoxLayout;
     options->addWidget(SchleifeCheck);
     options->addWidget(HighQualityCheck);
+    options->addWidget(filterLabel);
+    options->addWidget(FilterCombo);
     options->addWidget(DoEffektBtn);
     options->addStretch();
     HintLabel = new QLabel(

@@ -1,5 +1,6 @@
 // Playback controls of the main window: the two coupled factor fields, pause with
 // rewind, the hot keys, and making speed and pitch permanent.
+#include <QComboBox>
 #include <QEventLoop>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -78,6 +79,13 @@ void TMainForm::ConnectPlaybackControls() {
     connect(PlayBtn, &QPushButton::clicked, this, &TMainForm::PlayBtnClick);
     connect(StopBtn, &QPushButton::clicked, this, &TMainForm::StopBTNClick);
     connect(DoEffektBtn, &QPushButton::clicked, this, &TMainForm::DoEffektClick);
+    connect(FilterCombo, &QComboBox::currentIndexChanged, this,
+            [this](int index) { State.ListeningFilter.store(index); });
+}
+
+void TMainForm::StepListeningFilter(int step) {
+    const int count = FilterCombo->count();
+    FilterCombo->setCurrentIndex(((FilterCombo->currentIndex() + step) % count + count) % count);
 }
 
 // The engine changes at the stream's next block, while playing too; the choice is kept

@@ -1,5 +1,6 @@
 // The files a user comes back to: the "Zuletzt geöffnet" menu, where they were in each
 // file, and opening a file from that menu or from a drop while a sound plays.
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +8,7 @@
 #include <QMenuBar>
 
 #include "KeepsItsTexts.h"
+#include "ListeningFilter.h"
 #include "MenuItemName.h"
 #include "TMainForm.h"
 #include "TPaintBox.h"
@@ -79,7 +81,7 @@ void TMainForm::SavedOverOpenedFile(const QString& savedName) {
 
 FilePlace TMainForm::CurrentPlace() const {
     return FilePlace{Doc.SelAnchor, Doc.SelEnd, ZoomOutEd->value(), ScrollBar1->value(), SpeedEd->value(),
-                     PitchEd->value()};
+                     PitchEd->value(), FilterCombo->currentIndex()};
 }
 
 // Remembers where the user was in the file the sound came from, under the state the file
@@ -114,6 +116,7 @@ void TMainForm::RestorePlace(const FilePlace& place) {
     // The speed last: with the fields coupled it sets both.
     PitchEd->setValue(place.pitch);
     SpeedEd->setValue(place.speed);
+    FilterCombo->setCurrentIndex(static_cast<int>(ListeningFilterFrom(place.filter)));
     RestoredSelection = place;
     ApplyRestoredSelection();
 }

@@ -4,7 +4,7 @@
 //
 // Written by the window: RangeStart, RangeEnd and Paused (play command, pause),
 // PlayPosition (play command, rewind on resume, a click in the view), SpeedFactor,
-// PitchFactor, Loop (the fields and the loop check box).
+// PitchFactor, Loop (the fields and the loop check box), HighQuality and ListeningFilter.
 // Written by the renderer (FillBuffer): PlayPosition, FrameCount, ReadIndex; PausedFrames
 // is the renderer's alone.
 
@@ -31,6 +31,8 @@ struct PlaybackState {
     std::atomic<double> PitchFactor{1.0};  // read once per block
     std::atomic<bool> Loop{true};          // "In einer Schleife kontinuierlich abspielen"
     std::atomic<bool> HighQuality{false};  // "Hohe Klangqualität": the engine, read once per block
+    // The listening filter after the engine (a ListeningFilter value), read once per block.
+    std::atomic<int32_t> ListeningFilter{0};
 };
 
 }  // namespace sonvira

@@ -41,7 +41,7 @@ TEST(FileMemory, KeepsTheHundredMostRecentlyLeft) {
 TEST(FileMemory, SurvivesTheSettingsFileAndSkipsDamagedEntries) {
     test::TempDir dir;
     const std::string path = dir.file("settings.conf");
-    const FilePlace odd{-5, 2147483647, 1000000, 12, 0.1 + 0.2, 1.0 / 3};
+    const FilePlace odd{-5, 2147483647, 1000000, 12, 0.1 + 0.2, 1.0 / 3, 4};
     {
         SettingsFile settings(path);
         FileMemory memory;
@@ -52,7 +52,9 @@ TEST(FileMemory, SurvivesTheSettingsFileAndSkipsDamagedEntries) {
         settings.Set("place.4", "1 2 3 4 5 6 nan 1 /nan.wav");  // not a factor
         settings.Set("place.5", "1 2 3 4 5 6 0 1 /zero.wav");   // not a factor
         settings.Set("place.6", "1 2 3 4 5 6 1 1 ");            // no path
-        settings.Set("place.7", "1 2 3 4 5 6 1 1 /good.wav");
+        settings.Set("place.7", "1 2 3 4 5 6 1 1 /good.wav");               // no filter (an older entry)
+        settings.Set("place.8", "1 2 3 4 5 6 1 1 filter=x /bad filter.wav");  // a filter without a number
+        settings.Set("place.9", "1 2 3 4 5 6 1 1 filter=-1 /negative.wav");
         ASSERT_TRUE(settings.Save());
     }
     SettingsFile settings(path);
@@ -64,6 +66,8 @@ TEST(FileMemory, SurvivesTheSettingsFileAndSkipsDamagedEntries) {
     EXPECT_EQ(memory.Recall("/nan.wav", FileStamp{1, 2}), std::nullopt);
     EXPECT_EQ(memory.Recall("/zero.wav", FileStamp{1, 2}), std::nullopt);
     EXPECT_EQ(memory.Recall("/good.wav", FileStamp{1, 2}), (FilePlace{3, 4, 5, 6, 1.0, 1.0}));
+    EXPECT_EQ(memory.Recall("/bad filter.wav", FileStamp{1, 2}), std::nullopt);
+    EXPECT_EQ(memory.Recall("/negative.wav", FileStamp{1, 2}), std::nullopt);
 }
 
 TEST(FileMemory, StampFollowsTheFile) {

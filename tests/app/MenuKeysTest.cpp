@@ -1,6 +1,9 @@
 // The menus' access keys and the "Tastenkürzel" page, in every shipped language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -100,10 +103,14 @@ TEST_P(ShippedLanguage, KeysPageListsEveryKeyOfTheWindow) {
         EXPECT_TRUE(listed.count(key.toString(QKeySequence::PortableText))) << key.toString().toStdString();
 
     auto* page = test::Control<TKeysForm>(*form, "KeysForm");
+    const auto quitKey = std::find_if(ProgramKeys().begin(), ProgramKeys().end(),
+                                      [](const ProgramKey& key) { return std::string_view(key.keys) == "Ctrl+Q"; });
+    ASSERT_NE(quitKey, ProgramKeys().end());
+    const int quitIndex = static_cast<int>(quitKey - ProgramKeys().begin());
     QStringList quitRow;
     QTimer::singleShot(0, page, [&] {
         if (page->List->topLevelItemCount() == int(ProgramKeys().size()))
-            quitRow << page->List->topLevelItem(7)->text(0) << page->List->topLevelItem(7)->text(1);
+            quitRow << page->List->topLevelItem(quitIndex)->text(0) << page->List->topLevelItem(quitIndex)->text(1);
         page->accept();
     });
     form->MenuItem("Tastenkrzel1")->trigger();

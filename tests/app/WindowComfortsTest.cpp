@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include "AnswerSaveDialog.h"
 #include "ControlByName.h"
 #include "FakeGlobalHotKeys.h"
+#include "ListeningFilter.h"
 #include "PlaybackHotKeys.h"
 #include "TMainForm.h"
 #include "WaitForJob.h"
@@ -127,9 +129,10 @@ TEST(FileMemory, ReopeningAFileBringsBackItsPlaceUntilTheFileChanges) {
         const AudioDocument& doc = w.form.Document();
         return FilePlace{doc.SelAnchor, doc.SelEnd, w.Control<QSpinBox>("ZoomOutEd")->value(),
                          w.Control<QScrollBar>("ScrollBar1")->value(),
-                         w.Control<TFloatSpinEdit>("SpeedEd")->value(), w.Control<TFloatSpinEdit>("PitchEd")->value()};
+                         w.Control<TFloatSpinEdit>("SpeedEd")->value(), w.Control<TFloatSpinEdit>("PitchEd")->value(),
+                         w.Control<QComboBox>("FilterCombo")->currentIndex()};
     };
-    const FilePlace left{1000, 50000, 100, 2000, 0.5, 0.5};
+    const FilePlace left{1000, 50000, 100, 2000, 0.5, 0.5, static_cast<int32_t>(ListeningFilter::NoBass)};
     {
         Window w(dir);
         test::OpenAndWait(w.form, Q(a));
@@ -139,6 +142,7 @@ TEST(FileMemory, ReopeningAFileBringsBackItsPlaceUntilTheFileChanges) {
         w.Control<QSpinBox>("ZoomOutEd")->setValue(left.zoom);
         w.Control<QScrollBar>("ScrollBar1")->setValue(left.scroll);
         w.Control<TFloatSpinEdit>("SpeedEd")->SetValue(left.speed);  // coupled: the pitch follows
+        w.Control<QComboBox>("FilterCombo")->setCurrentIndex(left.filter);
         ASSERT_EQ(placeOf(w), left);
 
         test::OpenAndWait(w.form, Q(b));  // another file starts fresh
@@ -148,6 +152,7 @@ TEST(FileMemory, ReopeningAFileBringsBackItsPlaceUntilTheFileChanges) {
         test::OpenAndWait(w.form, Q(a));
         EXPECT_EQ(placeOf(w), left);
         EXPECT_NEAR(w.form.PlayState().SpeedFactor, 0.5, 1e-9) << "the playback takes the restored fields";
+        EXPECT_EQ(w.form.PlayState().ListeningFilter.load(), left.filter);
         // The open dialog's closing click is cleared by Timer1; the remembered selection stays.
         w.form.Document().SelAnchor = 7;
         w.form.Timer1Timer();
@@ -280,6 +285,25 @@ TEST_F(KeysFixture, SpacePlaysAndPausesUnlessTypedOrPressingAButton) {
     loop->setFocus();  // reached with Tab
     EXPECT_FALSE(PressStartsPlaying(loop, Qt::Key_Space));
     EXPECT_FALSE(loop->isChecked()) << "space pressed the check box";
+}
+
+// F9 steps through the listening filters while playing, and the stream takes each choice;
+// Shift+F9 steps back, wrapping round.
+TEST_F(KeysFixture, F9StepsTheListeningFilterWhilePlaying) {
+    view->setFocus();
+    auto* combo = w.Control<QComboBox>("FilterCombo");
+    int32_t heard = -1;
+    w.During(50, [&] {
+        QTest::keyClick(view, Qt::Key_F9);
+        QTest::keyClick(view, Qt::Key_F9);
+        heard = w.form.PlayState().ListeningFilter.load();
+        stopBtn->click();
+    });
+    QTest::keyClick(view, Qt::Key_Space);  // returns when playback has ended
+    EXPECT_EQ(heard, static_cast<int32_t>(ListeningFilter::NoBass));
+    for (int i = 0; i < 3; ++i) QTest::keyClick(view, Qt::Key_F9, Qt::ShiftModifier);
+    EXPECT_EQ(combo->currentIndex(), kListeningFilterCount - 1);
+    EXPECT_EQ(w.form.PlayState().ListeningFilter.load(), kListeningFilterCount - 1);
 }
 
 TEST_F(KeysFixture, HotKeysWorkInsideTheWindowAndCountOnceWhenAlsoGlobal) {

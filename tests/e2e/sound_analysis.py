@@ -5,7 +5,7 @@ Standard library only. Recordings are raw mono signed 16-bit little-endian at 44
 (parecord --raw). Each analysis prints what it measured and exits with 1 when a check
 fails, so the test's output says what was heard.
 
-  generate <wav> tone|tremolo|ramp <seconds>
+  generate <wav> tone|tremolo|ramp|bassmix <seconds>
   tone <raw> <hz> <dbfs>           the tone is held, at its level, after it starts
   tremolo <raw> <carrier hz> <rate hz>
   pause <raw> <hz per s> <rewind s>
@@ -13,6 +13,9 @@ fails, so the test's output says what was heard.
   silence <raw> [<max dbfs>]       nothing (louder than -50 dBFS) was recorded
   purity <raw> <hz> <min db>       a held tone at hz (within 0.5 %): its band's energy
                                    (±3 %) against all other energy
+  drop <raw> <kept hz> <dropped hz> <min db>
+                                   of two tones equally loud in the sound (bassmix), the
+                                   kept one is heard and the other at least min db below it
 """
 import math
 import struct
@@ -29,6 +32,7 @@ TREMOLO_HZ = 4.0
 TREMOLO_DEPTH = 0.5             # the amplitude swings between 0.5 and 1.5 of its mean
 RAMP_START_HZ = 300.0           # the ramp's frequency rises by RAMP_HZ_PER_S each second
 RAMP_HZ_PER_S = 50.0
+BASSMIX_HZ = (100.0, 2000.0)    # a bass and a treble tone, each at amplitude 0.3
 
 
 def sample_at(kind, t):
@@ -40,6 +44,8 @@ def sample_at(kind, t):
     if kind == "ramp":
         phase = RAMP_START_HZ * t + RAMP_HZ_PER_S * t * t / 2
         return TONE_AMPLITUDE * math.sin(2 * math.pi * phase)
+    if kind == "bassmix":
+        return sum(0.3 * math.sin(2 * math.pi * hz * t) for hz in BASSMIX_HZ)
     raise SystemExit("unknown sound " + kind)
 
 
@@ -324,6 +330,18 @@ def check_purity(path, hz, min_db):
     checks.done()
 
 
+def check_drop(path, kept_hz, dropped_hz, min_db):
+    kept_hz, dropped_hz, min_db = float(kept_hz), float(dropped_hz), float(min_db)
+    checks = Checks()
+    x = after_onset(read_raw(path), checks, 1.5)[int(0.5 * RATE):int(1.5 * RATE)]
+    kept, dropped = amplitude_at(x, kept_hz), amplitude_at(x, dropped_hz)
+    checks.expect(kept >= 0.05, "%.0f Hz heard at %.1f dBFS (expected ≥ -26)" % (kept_hz, dbfs(kept)))
+    checks.expect(dbfs(kept) - dbfs(dropped) >= min_db,
+                  "%.0f Hz %.1f dB below %.0f Hz (expected ≥ %.1f)"
+                  % (dropped_hz, dbfs(kept) - dbfs(dropped), kept_hz, min_db))
+    checks.done()
+
+
 def check_level(path, min_db):
     checks = Checks()
     x = read_raw(path)
@@ -343,7 +361,7 @@ def check_silence(path, max_db=-50):
 def main(argv):
     commands = {"generate": generate, "tone": check_tone, "tremolo": check_tremolo,
                 "pause": check_pause, "level": check_level, "purity": check_purity,
-                "silence": check_silence}
+                "silence": check_silence, "drop": check_drop}
     if len(argv) < 2 or argv[1] not in commands:
         raise SystemExit(__doc__)
     commands[argv[1]](*argv[2:])

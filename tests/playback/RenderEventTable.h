@@ -2,12 +2,14 @@
 // What the window does to a playing sound, as a table of events between blocks: steady
 // play, a click that moves the position, pause and resume with its rewind, an engine
 // switch, speed and pitch changes and sweeps (the pitch crossing 1), a looping range
-// restarting, a range ending, and new play commands on sounds of other rates and channel
-// counts. The real-time test renders each event through BlockRenderer with its counting
-// hooks armed around every block; the block-time benchmark times the same blocks.
+// restarting, a range ending, new play commands on sounds of other rates and channel
+// counts, and listening filter switches. The real-time test renders each event through
+// BlockRenderer with its counting hooks armed around every block; the block-time
+// benchmark times the same blocks.
 
 #include "BlockRenderer.h"
 #include "FillBuffer.h"
+#include "ListeningFilter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -197,6 +199,12 @@ inline void NewSound(RenderSession& s, int block) {
     s.state.HighQuality = highQuality;
 }
 
+// A new listening filter every other block, through every choice (the switch fades over
+// the next block's first 441 frames).
+inline void FilterSwitch(RenderSession& s, int block) {
+    if (block % 2 == 0) s.state.ListeningFilter = (block / 2) % kListeningFilterCount;
+}
+
 }  // namespace events
 
 inline const RenderEvent kRenderEvents[] = {
@@ -209,6 +217,7 @@ inline const RenderEvent kRenderEvents[] = {
     {"pitch_sweep_across_1", 32, false, events::PitchSweep},
     {"speed_sweep_coupled", 32, false, events::SpeedSweep},
     {"loop_restart", 24, false, events::LoopRestart},
+    {"listening_filter_switch", 24, false, events::FilterSwitch},
     {"range_end_without_loop", 16, false, events::RangeEnd},
     {"new_sound_other_rate_and_channels", 48, false, events::NewSound},
     {"field_limits", 32, true, events::FieldLimits},

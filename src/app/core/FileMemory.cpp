@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace sonvira {
@@ -37,6 +38,17 @@ void WriteNumber(std::string& text, Number value) {
 
 bool FactorIsSane(double v) { return std::isfinite(v) && v > 0.0; }
 
+// The listening filter goes between the numbers and the path, only when one is chosen, as
+// "filter=N ": entries without it (written before filters existed) read as no filter, and
+// the path, always absolute, cannot be taken for it.
+constexpr std::string_view kFilterTag = "filter=";
+
+bool ReadFilter(const std::string& text, std::size_t& at, int32_t& filter) {
+    if (text.compare(at, kFilterTag.size(), kFilterTag) != 0) return true;
+    at += kFilterTag.size();
+    return ReadNumber(text, at, filter) && filter >= 0;
+}
+
 }  // namespace
 
 std::optional<FileStamp> StampOf(const std::string& path) {
@@ -63,7 +75,8 @@ void FileMemory::Load(const SettingsFile& settings) {
         const bool read = ReadNumber(text, at, e.stamp.size) && ReadNumber(text, at, e.stamp.modified) &&
                           ReadNumber(text, at, p.selAnchor) && ReadNumber(text, at, p.selEnd) &&
                           ReadNumber(text, at, p.zoom) && ReadNumber(text, at, p.scroll) &&
-                          ReadNumber(text, at, p.speed) && ReadNumber(text, at, p.pitch);
+                          ReadNumber(text, at, p.speed) && ReadNumber(text, at, p.pitch) &&
+                          ReadFilter(text, at, p.filter);
         if (!read || at >= text.size() || !FactorIsSane(p.speed) || !FactorIsSane(p.pitch)) continue;
         e.path = text.substr(at);
         const bool known = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& o) { return o.path == e.path; });
@@ -84,6 +97,10 @@ void FileMemory::Store(SettingsFile& settings) const {
         WriteNumber(text, e.place.scroll);
         WriteNumber(text, e.place.speed);
         WriteNumber(text, e.place.pitch);
+        if (e.place.filter != 0) {
+            text += kFilterTag;
+            WriteNumber(text, e.place.filter);
+        }
         settings.Set(KeyOf(i), WriteTimedText(e.left, text + e.path));
     }
 }

@@ -28,7 +28,8 @@ struct FileStamp {
 std::optional<FileStamp> StampOf(const std::string& path);
 
 // The place in a sound: sample positions of the selection, the zoom (samples per column),
-// the scroll bar's position, and the speed and pitch fields.
+// the scroll bar's position, the speed and pitch fields, and the listening filter (a
+// ListeningFilter value).
 struct FilePlace {
     int32_t selAnchor = 0;
     int32_t selEnd = 0;
@@ -36,6 +37,7 @@ struct FilePlace {
     int32_t scroll = 0;
     double speed = 1.0;
     double pitch = 1.0;
+    int32_t filter = 0;
     bool operator==(const FilePlace&) const = default;
 };
 

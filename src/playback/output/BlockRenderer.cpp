@@ -10,6 +10,7 @@ void BlockRenderer::Render(PlaybackState& state, const AudioDocument& doc, int16
     usingHighQuality_ = highQuality;
     if (highQuality) highQuality_.Render(state, doc, output, bytes);
     else FillBuffer(state, doc, output, bytes);
+    filter_.Apply(ListeningFilterFrom(state.ListeningFilter.load()), doc.IsStereo, output, bytes / 4);
 }
 
 }  // namespace sonvira
