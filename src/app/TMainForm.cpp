@@ -332,7 +332,11 @@ void TMainForm::SaveOptions() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    // Closing is always allowed; nothing is asked, even for an unsaved sound.
+    // An edited sound is offered for saving first; otherwise closing is always allowed.
+    if (!ChangesMayGo([this] { close(); })) {
+        event->ignore();
+        return;
+    }
     LeaveCurrentFile();
     SaveFilePlaces();
     if (Job.Running()) {

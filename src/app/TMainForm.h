@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "AudioDocument.h"
+#include "EditHistory.h"
 #include "FileMemory.h"
 #include "RecentFiles.h"
 #include "Mp3CodecFormats.h"
@@ -133,6 +134,10 @@ public:
     // Asks a question with OK and Cancel under the given caption, with the error icon;
     // true for OK. Tests replace it to answer without a modal box.
     std::function<bool(const QString& caption, const QString& text)> AskOkCancel;
+    // Asks "Änderungen speichern?" before an edited sound is replaced or the program ends:
+    // Save, Discard or Cancel (without Save while work runs that has the sound). Tests
+    // replace it to answer without a modal box.
+    std::function<QMessageBox::StandardButton(bool canSave)> AskSaveChanges;
 
     // Menu items by their object names (e.g. "ffnen1", "Weicheinblenden1").
     QAction* MenuItem(const QString& objectName) const;
@@ -237,9 +242,19 @@ public:
     // Stops a running playback and waits until its thread has ended (before the block
     // is replaced or shortened).
     void StopPlayback();
+    // "Rückgängig" and "Wiederherstellen": take the last step back, or do it again. A sound
+    // that plays keeps playing unless the step swaps the whole block.
+    void UndoClick();
+    void RedoClick();
+    // The steps that can be taken back and the sound's saved state.
+    const EditHistory& History() const { return *History_; }
 
     // "Speichern als WAV/MP3...": the whole sound as WAV or MP3, by the chosen file type.
     void SaveBtnClick();
+    // Whether an edited sound may be replaced now: true when it has no unsaved changes or
+    // the user lets them go. When the user chooses to save, the save runs and `retry`
+    // follows once it has succeeded; false then, and for Cancel (everything stays).
+    bool ChangesMayGo(std::function<void()> retry);
 
     // A German program text, and a message of the catalogue, in the current language.
     QString Tr(const char* german);
@@ -416,11 +431,32 @@ private:
     friend class WindowPlaybackControls;
     void SetTransportPlaying(bool playing);
     void ShowEditResult(EditResult result);
-    // Runs an editing command on the sound as a job and shows its outcome.
-    void RunEditCommand(std::function<EditResult(AudioDocument&)> command);
+    // Runs an editing command on the sound as a job, as a step of the edit history named by
+    // its German caption, and shows its outcome.
+    void RunEditCommand(const char* caption, EditReach reach, std::function<EditResult(AudioDocument&)> command);
+    // Runs `command` on the lent sound as a step of the edit history (on the job's worker);
+    // `shown` follows on the window thread with the command's result.
+    void RunHistoryJob(const char* caption, EditReach reach,
+                       std::function<EditResult(AudioDocument&, JobContext&)> command,
+                       std::function<void(EditResult)> shown);
     int64_t AskSpanFrames(double preset);
-    void RunSpanCommand(double presetSeconds, EditResult (*effect)(AudioDocument&, int64_t));
-    void ShowSaveOutcome(const SaveOutcome& outcome, const std::string& name);
+    void RunSpanCommand(const char* caption, double presetSeconds, EditResult (*effect)(AudioDocument&, int64_t));
+    // ---- the edit history ----
+    // Shared with an edit job's work, which a window closing meanwhile may leave running.
+    std::shared_ptr<EditHistory> History_ = std::make_shared<EditHistory>();
+    static constexpr char kUndoMemorySetting[] = "edit.undo_memory_mb";
+    void ConnectHistoryCommands();
+    // The undo and redo items' captions (with the step's name) and enabled states.
+    void ShowHistorySteps();
+    // A new sound has been installed (opened, recorded, read from a CD): a new history.
+    void NewSoundInstalled();
+    void ShowRestoredEdit(const RestoredEdit& restored);
+    void ShowSaveOutcome(const SaveOutcome& outcome, const std::string& name, const std::function<void()>& afterSaved);
+    // The save command; `afterSaved` runs once the sound has been written (not after a
+    // cancelled dialog, a cancelled or failed save).
+    void SaveThen(std::function<void()> afterSaved);
+    QMessageBox::StandardButton DefaultAskSaveChanges(bool canSave);
+    QLabel* ModifiedLabel = nullptr;  // "geändert" while the sound has unsaved changes
     void DefaultShowMessage(QMessageBox::Icon icon, const QString& text);
     bool DefaultAskOkCancel(const QString& caption, const QString& text);
 

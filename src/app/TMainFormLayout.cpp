@@ -180,7 +180,7 @@ void TMainForm::BuildMenu() {
          {"Öffnen...", "-", "Speichern als WAV/MP3...", "-", "Von Musik-CD einlesen...", "-",
           "MP3 Ausgabe konfigurieren...", "-", "Beenden"}},
         {"Bearbeiten",
-         {"Zur Auswahl zurechtschneiden", "Die Auswahl wegschneiden", "Nichts auswählen", "-",
+         {"Rückgängig", "Wiederherstellen", "-", "Zur Auswahl zurechtschneiden", "Die Auswahl wegschneiden", "Nichts auswählen", "-",
           "Sampleformat ändern..."}},
         {"Ansicht", {"Ganze Datei", "Voller Zoom", "Zoom auf Auswahl", "Kleiner", "Größer"}},
         {"Effekte",

@@ -76,6 +76,8 @@ void TMainForm::OpenCommonSteps(const QString& fileName, bool thenClearSelection
     // MP3 files and the formats FFmpeg decodes become a temporary WAV file that is read and
     // deleted again; all of it on the job's worker, the window stays responsive.
     if (Busy()) return;
+    if (!ChangesMayGo([this, fileName, thenClearSelection] { OpenCommonSteps(fileName, thenClearSelection); }))
+        return;
     StopPlayback();  // nothing plays from the old sound while a new one may replace it
     RestoredSelection.reset();
     auto import = std::make_shared<OpenImport>();
@@ -115,6 +117,7 @@ void TMainForm::TakeOverImport(OpenImport& import, const QString& fileName, bool
         LeaveCurrentFile();
         Doc.InstallBlock(sound.block.release(), sound.size, sound.rate, sound.stereo,
                          sound.is16Bit);
+        NewSoundInstalled();
     }
 
     Doc.SelAnchor = 0;

@@ -4,6 +4,9 @@
 #include <QEventLoop>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <algorithm>
+#include <exception>
+#include <string>
 
 #include "HighQualityPermanentChange.h"
 #include "PermanentChange.h"
@@ -52,21 +55,22 @@ void TMainForm::DoEffektClick() {
     const std::function<void(int)> showProgress = [this](int percent) { SetProStatus(percent); };
     // The pitch moves in place, block by block: half done it could not be taken back, so the
     // change is not cancelled.
-    RunSoundJob(
+    RunHistoryJob(
+        "Stimmen Effekt dauerhaft anwenden...", EditReach::WholeSound,
         [speed, pitch, highQuality, showProgress](AudioDocument& doc, JobContext& job) {
             const ProgressCallback progress = PostedProgress(job, showProgress);
             if (highQuality)
                 ApplyHighQualityPermanentChange(doc, speed, pitch, progress);
             else
                 ApplyPermanentChange(doc, speed, pitch, progress);
+            return EditResult::SamplesChanged;
         },
-        [this] {
+        [this](EditResult) {
             SpeedEd->SetValue(1);
             PitchEd->SetValue(1);
             StatusText->clear();
             PaintBox1Paint();
-        },
-        false);
+        });
 }
 
 void TMainForm::ConnectPlaybackControls() {
@@ -105,6 +109,16 @@ void TMainForm::LoadSettings() {
     const QSignalBlocker quiet(HighQualityCheck);  // taking the stored choice is no change
     HighQualityCheck->setChecked(highQuality);
     playback_.SetHighQuality(highQuality);
+    // The edit history's memory in MiB, when the user has set it; else the default rule.
+    std::optional<int64_t> undoLimit;
+    if (const auto mb = Settings.Get(kUndoMemorySetting)) {
+        try {
+            undoLimit = std::clamp<int64_t>(std::stoll(*mb), 0, int64_t{1} << 30) << 20;
+        } catch (const std::exception&) {
+            // not a number: the default rule
+        }
+    }
+    History_->OverrideLimit(undoLimit);
     LoadFilePlaces();
 }
 

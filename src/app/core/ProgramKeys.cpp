@@ -14,6 +14,8 @@ const std::vector<ProgramKey>& ProgramKeys() {
         {"Ctrl+O", "Öffnen..."},
         {"Ctrl+S", "Speichern als WAV/MP3..."},
         {"Ctrl+Q", "Beenden"},
+        {"Ctrl+Z", "Rückgängig"},
+        {"Ctrl+Y, Ctrl+Shift+Z", "Wiederherstellen"},
         {"Alt", "Mit dem unterstrichenen Buchstaben: ein Menü öffnen"},
     };
     return keys;
