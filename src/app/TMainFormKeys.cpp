@@ -72,6 +72,8 @@ void TMainForm::CreateWindowKeys() {
         connect(shortcut, &QShortcut::activated, this, [this, id = id] { WindowHotKeyPressed(id); });
     }
 
+    CreatePositionKeys();
+
     // Buttons and check boxes take the focus from the keyboard only, so that after a
     // click space still plays; the waveform is where the focus rests.
     auto* keepSpace = new ButtonsKeepSpace(this);

@@ -16,9 +16,15 @@
 
 namespace sonvira {
 
-void TMainForm::SpeedEdChange() { playback_.SpeedFieldChanged(); }
+void TMainForm::SpeedEdChange() {
+    playback_.SpeedFieldChanged();
+    ShowPitchChange();
+}
 
-void TMainForm::PitchEdChange() { playback_.PitchFieldChanged(); }
+void TMainForm::PitchEdChange() {
+    playback_.PitchFieldChanged();
+    ShowPitchChange();
+}
 
 void TMainForm::PauseBtnClick() { playback_.PauseOrResume(); }
 
@@ -115,6 +121,7 @@ void TMainForm::PlayBtnClick() {
         QTimer::singleShot(kMarkerStepMs, &step, &QEventLoop::quit);
         step.exec();
         MovePlayMarker(MarkerColumn(State.ReadIndex, CurrentView()));
+        ShowPlace();
     } while (playback_.PlayGoesOn());
     playback_.EndPlay();
     PaintBox1Paint();
@@ -127,7 +134,7 @@ void TMainForm::MovePlayMarker(int32_t x) {
     // The marker is drawn by exclusive-or: inverting its old column again and its new
     // column gives the same bitmap as a whole redraw, and the screen needs only those two
     // columns. This keeps playback cheap for the program and the display server.
-    if (ViewBitmap.size() == PaintBox1->size()) {
+    if (ViewBitmap.deviceIndependentSize() == QSizeF(PaintBox1->size())) {
         InvertColumn(ViewBitmap, old);
         InvertColumn(ViewBitmap, x);
     } else {

@@ -85,6 +85,7 @@ void TMainForm::TakeOverRecording() {
         // a stretch of a sound that is gone.
         LeaveCurrentFile();  // the new sound comes from no file
         Doc.InstallBlock(recording.block, recording.size, kRecordRate, true, true);
+        Peaks.reset();  // a new block: its peaks are made when it is first drawn
         ZoomOutFullClick();
     }
     PlayBtn->setEnabled(true);

@@ -8,6 +8,7 @@
 #include "TPaintBox.h"
 #include "TProgressPanel.h"
 #include "WaveformDrawing.h"
+#include "SelectionEdges.h"
 #include "WaveformViewModel.h"
 
 namespace sonvira {
@@ -19,17 +20,36 @@ ViewGeometry TMainForm::CurrentView() const {
 void TMainForm::PaintBox1Paint() {
     DrawViewBitmap();
     PaintBox1->repaint();
+    ShowPlace();
+    ShowSoundFacts();
 }
 
 void TMainForm::DrawViewBitmap() {
     const QSize size = PaintBox1->size();
     if (soundLent_ && !ViewBitmap.isNull()) {
         // The sound is on a job's worker: the last picture, stretched to a new size.
-        if (ViewBitmap.size() != size && !size.isEmpty()) ViewBitmap = ViewBitmap.scaled(size);
+        if (ViewBitmap.deviceIndependentSize() != QSizeF(size) && !size.isEmpty()) {
+            const qreal ratio = ViewBitmap.devicePixelRatio();
+            ViewBitmap = ViewBitmap.scaled(size * ratio);
+            ViewBitmap.setDevicePixelRatio(ratio);
+        }
         return;
     }
-    if (ViewBitmap.size() != size) ViewBitmap = QImage(size, QImage::Format_RGB32);
-    DrawWaveform(ViewBitmap, Doc, CurrentView(), PlayMarkerX);
+    // Drawn at the screen's own resolution: sharp on a scaled desktop.
+    const qreal ratio = PaintBox1->devicePixelRatioF();
+    if (ViewBitmap.deviceIndependentSize() != QSizeF(size) || ViewBitmap.devicePixelRatio() != ratio) {
+        ViewBitmap = QImage(size * ratio, QImage::Format_RGB32);
+        ViewBitmap.setDevicePixelRatio(ratio);
+    }
+    if (!playback_.Playing()) PlayMarkerX = CueColumn();  // where the play command will start
+    DrawWaveform(ViewBitmap, Doc, CurrentView(), PlayMarkerX, CurrentPeaks());
+}
+
+const PeakSummary* TMainForm::CurrentPeaks() {
+    const RawSamples samples = SamplesOf(Doc);
+    if (!samples.data) return nullptr;
+    if (!Peaks || !Peaks->Describes(samples)) Peaks = std::make_shared<const PeakSummary>(PeakSummary::Build(samples));
+    return Peaks.get();
 }
 
 void TMainForm::ZoomOutEdChange() {
@@ -60,8 +80,19 @@ int32_t TMainForm::SamplePositionAt(int x) const {
     return sonvira::SamplePositionAt(x, CurrentView(), Doc.SampleCount());
 }
 
-void TMainForm::PaintBox1MouseDown(int x) {
-    Doc.SelAnchor = Doc.SelEnd = SamplePositionAt(x);
+// A press near an edge of the selection takes that edge, Shift extends the selection to
+// the press; otherwise a new selection starts there.
+void TMainForm::PaintBox1MouseDown(int x, bool extend) {
+    const Selection current{Doc.SelAnchor, Doc.SelEnd};
+    const SelectionEdge edge = EdgeNear(x, current, CurrentView());
+    Selection next{SamplePositionAt(x), SamplePositionAt(x)};
+    if (extend)
+        next = ExtendTo(current, next.end);
+    else if (edge != SelectionEdge::None)
+        next = GrabEdge(current, edge);
+    adjustingEdge_ = extend || edge != SelectionEdge::None;
+    Doc.SelAnchor = next.anchor;
+    Doc.SelEnd = next.end;
     PaintBox1Paint();
 }
 
@@ -71,17 +102,22 @@ void TMainForm::PaintBox1MouseMove(int x, bool leftButton) {
     PaintBox1Paint();
 }
 
+// Releasing sets the play position, except after moving an edge: a loop being adjusted
+// plays on, taking the new edge at its next pass.
 void TMainForm::PaintBox1MouseUp(int x) {
     Doc.SelEnd = SamplePositionAt(x);
-    SetPlayPosition(Doc.FrameOfSamplePosition(Doc.SelEnd));
-    PaintBox1Paint();
+    if (!adjustingEdge_) SetPlayPosition(Doc.FrameOfSamplePosition(Doc.SelEnd));
+    adjustingEdge_ = false;
+    SelectionMoved();
 }
 
 void TMainForm::SetProStatus(int32_t percent) { ProgressPanel->SetProStatus(percent); }
 
 void TMainForm::ConnectView() {
     PaintBox1->OnRender = [this] { DrawViewBitmap(); };
-    PaintBox1->OnMouseDown = [this](QMouseEvent* e) { PaintBox1MouseDown(e->position().toPoint().x()); };
+    PaintBox1->OnMouseDown = [this](QMouseEvent* e) {
+        PaintBox1MouseDown(e->position().toPoint().x(), e->modifiers() & Qt::ShiftModifier);
+    };
     PaintBox1->OnMouseMove = [this](QMouseEvent* e) {
         PaintBox1MouseMove(e->position().toPoint().x(), e->buttons() & Qt::LeftButton);
     };

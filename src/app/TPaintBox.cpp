@@ -13,7 +13,9 @@ TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
 }
 
 void TPaintBox::paintEvent(QPaintEvent*) {
-    if (OnRender && (!Bitmap || Bitmap->size() != size())) OnRender();
+    if (OnRender && (!Bitmap || Bitmap->deviceIndependentSize() != QSizeF(size()) ||
+                     Bitmap->devicePixelRatio() != devicePixelRatioF()))
+        OnRender();
     if (!Bitmap) return;
     QPainter painter(this);
     painter.drawImage(0, 0, *Bitmap);

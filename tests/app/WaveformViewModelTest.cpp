@@ -85,5 +85,33 @@ TEST(WaveformViewModel, SelectionZoomAndScrollingBack) {
     EXPECT_EQ(ScrolledBack(5), 0);
 }
 
+TEST(WaveformViewModel, FollowingThePlayMarkerAPageAtATime) {
+    const struct {
+        int32_t marker;
+        ViewGeometry view;
+        int32_t maximum, scroll;
+    } cases[] = {
+        {0, {100, 10}, 5000, 100},      {759, {100, 10}, 5000, 100},  // in sight: stays
+        {760, {100, 10}, 5000, 860},    // off the right edge: the next page starts at it
+        {1500, {100, 10}, 5000, 1600},  // a seek far ahead
+        {-30, {100, 10}, 5000, 70},     // looped back before the view
+        {-300, {100, 10}, 5000, 0},     // not below 0
+        {4000, {2000, 10}, 5000, 5000}, // not beyond the last page
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScrollToFollow(c.marker, c.view, 760, c.maximum), c.scroll) << "marker at " << c.marker;
+}
+
+TEST(WaveformViewModel, ZoomingKeepsItsFocusInPlace) {
+    // Sample 150000 at zoom 100 lies at column 1500 − 1200 = 300 of the view.
+    EXPECT_EQ(FocusColumn(150'000, {1200, 100}, 760), 300);
+    EXPECT_EQ(FocusColumn(150'000, {0, 100}, 760), 380) << "out of sight: the middle";
+    EXPECT_EQ(FocusColumn(150'000, {1600, 100}, 760), 380);
+    EXPECT_EQ(ScrollKeeping(150'000, 300, 67, 1'000'000), 2238 - 300) << "Größer from 100: 2238.8 truncated";
+    EXPECT_EQ(ScrollKeeping(150'000, 300, 150, 1'000'000), 700);
+    EXPECT_EQ(ScrollKeeping(150'000, 600, 1000, 1'000'000), 0) << "not below 0";
+    EXPECT_EQ(ScrollKeeping(150'000, 0, 1, 1000), 1000) << "not beyond the maximum";
+}
+
 }  // namespace
 }  // namespace sonvira
