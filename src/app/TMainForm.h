@@ -428,6 +428,17 @@ private:
     // the status bar show it.
     void SelectionMoved();
     bool adjustingEdge_ = false;  // the mouse drags an edge of the selection
+    // Following and zooming (TMainFormView.cpp): the zoom the view was last laid out at (a
+    // zoom keeps its focus where it was), the sample under the mouse for Ctrl+wheel, whether
+    // the view follows the play marker (not while the user has scrolled it away), and the
+    // wheel's turn not yet used.
+    int32_t shownZoom_ = 0;
+    std::optional<std::pair<int64_t, int>> wheelFocus_;
+    bool following_ = true;
+    int wheelRest_ = 0;
+    int64_t ZoomFocus() const;
+    void FollowPlayMarker(int32_t column);
+    void PaintBox1Wheel(int x, int delta, bool zoom);
     // The status bar's play position and selection (not while busy: a recording shows its
     // time there), and the sound's name, format and length (TMainFormStatus.cpp).
     void ShowPlace();

@@ -129,6 +129,7 @@ void TMainForm::TakeOverImport(OpenImport& import, const QString& fileName, bool
     ZoomOutEd->setValue(Doc.SampleCount() / std::max(1, PaintBox1->width()));  // kept within 1 … 1000000
     PaintBox1Paint();
     if (outcome.read) EnterFile(fileName);
+    ShowSoundFacts();  // with the file's name, now that it is the current file
     if (thenClearSelection) Timer1->start();
 }
 

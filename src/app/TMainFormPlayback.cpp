@@ -114,13 +114,16 @@ void TMainForm::SetTransportPlaying(bool playing) {
 
 void TMainForm::PlayBtnClick() {
     if (Busy() || !playback_.BeginPlay()) return;
+    following_ = true;
     do {
         // Let the window handle its events for one marker step (about 60 per second),
         // sleeping while nothing happens.
         QEventLoop step;
         QTimer::singleShot(kMarkerStepMs, &step, &QEventLoop::quit);
         step.exec();
-        MovePlayMarker(MarkerColumn(State.ReadIndex, CurrentView()));
+        const int32_t readIndex = State.ReadIndex;
+        FollowPlayMarker(MarkerColumn(readIndex, CurrentView()));
+        MovePlayMarker(MarkerColumn(readIndex, CurrentView()));
         ShowPlace();
     } while (playback_.PlayGoesOn());
     playback_.EndPlay();

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace sonvira {
 
@@ -29,6 +30,9 @@ void TPaintBox::mouseMoveEvent(QMouseEvent* event) {
 }
 void TPaintBox::mouseReleaseEvent(QMouseEvent* event) {
     if (OnMouseUp) OnMouseUp(event);
+}
+void TPaintBox::wheelEvent(QWheelEvent* event) {
+    if (OnWheel) OnWheel(event);
 }
 
 }  // namespace sonvira

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -160,8 +161,10 @@ TEST_F(PositionFixture, MovedLoopEdgesTakeEffectWithoutStopping) {
         // Drag the end in before the sound: the loop goes back to its start, not to a stop.
         ASSERT_TRUE(QTest::qWaitFor([&] { return state.PlayPosition > 2.3 * kRate; }, 2000));
         const size_t blocks = output->heard.size();
-        const int newEnd = (2 * kRate + 5000) / 100;  // columns at zoom 100
-        form.PaintBox1MouseDown((3 * kRate + 341) / 100 + 2);  // two columns right of the end
+        // Columns at zoom 100 in the view as it is now (it may follow the marker).
+        const auto column = [&](int32_t sample) { return sample / 100 - form.CurrentView().scroll; };
+        const int newEnd = column(2 * kRate + 5000);
+        form.PaintBox1MouseDown(column(3 * kRate + 341) + 2);  // two columns right of the end
         form.PaintBox1MouseMove(newEnd, true);
         form.PaintBox1MouseUp(newEnd);
         EXPECT_EQ(state.RangeEnd, 2 * kRate + 5000) << "the end dragged";
@@ -173,11 +176,49 @@ TEST_F(PositionFixture, MovedLoopEdgesTakeEffectWithoutStopping) {
     EXPECT_EQ(output->stops, 1);
 
     const double cue = form.Playback().StartPosition();
-    form.PaintBox1MouseDown(10 * kRate / 100, true);  // Shift+click beyond: extends the end
-    form.PaintBox1MouseUp(10 * kRate / 100);
+    const int beyond = 10 * kRate / 100 - form.CurrentView().scroll;
+    form.PaintBox1MouseDown(beyond, true);  // Shift+click beyond: extends the end
+    form.PaintBox1MouseUp(beyond);
     EXPECT_EQ(std::min(doc.SelAnchor, doc.SelEnd), 2 * kRate - 341);
     EXPECT_EQ(std::max(doc.SelAnchor, doc.SelEnd), 10 * kRate);
     EXPECT_EQ(form.Playback().StartPosition(), cue) << "an extended selection does not seek";
+}
+
+TEST_F(PositionFixture, TheViewFollowsThePlayMarkerUntilScrolledAway) {
+    auto* scrollBar = test::Control<QScrollBar>(form, "ScrollBar1");
+    zoomOutEd->setValue(100);
+    scrollBar->setValue(0);
+    form.SetPlayPosition(5 * kRate);  // F11 starts beyond the first page
+    const int width = view->width();
+    bool turned = false;
+    int32_t column = -1;
+    int away = -1, later = -2;
+    QTimer::singleShot(100, &form, [&] {
+        turned = scrollBar->value() > 0;
+        column = MarkerColumn(state.ReadIndex, form.CurrentView());
+        scrollBar->triggerAction(QAbstractSlider::SliderToMaximum);  // the user looks elsewhere
+        away = scrollBar->value();
+    });
+    QTimer::singleShot(300, &form, [&] {
+        later = scrollBar->value();
+        stopBtn->click();
+    });
+    Press(Qt::Key_F11);  // returns when playback has ended
+    EXPECT_TRUE(turned);
+    // In sight, give or take what the sound moved since the last marker step.
+    EXPECT_GT(column, -width);
+    EXPECT_LT(column, 2 * width);
+    EXPECT_EQ(later, away) << "no following while scrolled away";
+}
+
+TEST_F(PositionFixture, ZoomKeys) {
+    zoomOutEd->setValue(100);
+    Press(Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(zoomOutEd->value(), 67);
+    Press(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(zoomOutEd->value(), 100);
+    Press(Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(zoomOutEd->value(), ZoomToShow(doc.SampleCount(), view->width()));
 }
 
 }  // namespace

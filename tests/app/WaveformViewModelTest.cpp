@@ -53,11 +53,6 @@ TEST(WaveformViewModel, ScrollRangeForAZoomAndTheFractionKept) {
     EXPECT_EQ(ScrollMaximum(1000, 760, 2), 1) << "the sound fits: at least 1";
     EXPECT_EQ(ScrollMaximum(0, 760, 100), 1);
     EXPECT_EQ(ScrollMaximum(int64_t{1} << 40, 0, 1), std::numeric_limits<int32_t>::max());
-
-    EXPECT_EQ(ScrollKeepingFraction(50, 3000, 1000), 150);
-    EXPECT_EQ(ScrollKeepingFraction(2'000'000, 2'000'000, 2'100'000), 1'904'761)
-        << "no 32-bit wrap on long sounds";
-    EXPECT_EQ(ScrollKeepingFraction(7, 100, 0), 7) << "no old range: the position stays";
 }
 
 TEST(WaveformViewModel, ZoomCommandsRoundHalfToEvenWithinTheFieldsBounds) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QMenu>
+#include <QWheelEvent>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -164,7 +166,7 @@ struct ViewFixture : ::testing::Test {
     }
 };
 
-TEST_F(ViewFixture, ZoomSetsScrollRangeAndKeepsTheFraction) {
+TEST_F(ViewFixture, ZoomSetsScrollRangeAndKeepsTheSelectionInPlace) {
     Load(2000, true, false);  // 1000 samples
     zoomOutEd->setValue(2);
     zoomOutEd->setValue(1);
@@ -172,14 +174,36 @@ TEST_F(ViewFixture, ZoomSetsScrollRangeAndKeepsTheFraction) {
     zoomOutEd->setValue(2);
     EXPECT_EQ(scrollBar1->maximum(), 1);
 
-    Load(400000, true, false);
+    Load(400000, true, false);  // 200000 samples
     zoomOutEd->setValue(100);
-    scrollBar1->setMaximum(1000);
-    scrollBar1->setValue(50);
+    scrollBar1->setValue(500);  // the view shows 50000 … 126000
+    doc.SelAnchor = 80000;      // the middle, 90000, at column 900 − 500 = 400
+    doc.SelEnd = 100000;
     zoomOutEd->setValue(150);
     const int m = (200000 - 760 * 150) / 150;
     EXPECT_EQ(scrollBar1->maximum(), m);
-    EXPECT_EQ(scrollBar1->value(), 50 * m / 1000);
+    EXPECT_EQ(scrollBar1->value(), 90000 / 150 - 400) << "the selection's middle stays at its column";
+
+    doc.SelAnchor = doc.SelEnd = 0;  // no selection, stopped: where F11 starts, out of sight
+    scrollBar1->setValue(0);
+    form.Playback().SetPlayPosition(150000);
+    zoomOutEd->setValue(100);
+    EXPECT_EQ(scrollBar1->value(), 150000 / 100 - 380) << "brought to the middle";
+
+    // Ctrl+wheel zooms around the sample under the mouse; the wheel alone scrolls.
+    auto* view = test::Control<TPaintBox>(form, "PaintBox1");
+    const int64_t under = (200 + int64_t{scrollBar1->value()}) * 100;
+    QWheelEvent in(QPointF(200, 50), view->mapToGlobal(QPointF(200, 50)), {}, {0, 120}, Qt::NoButton,
+                   Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view, &in);
+    EXPECT_EQ(zoomOutEd->value(), 67);
+    EXPECT_EQ(scrollBar1->value(), under / 67 - 200);
+    const int before = scrollBar1->value();
+    QWheelEvent back(QPointF(200, 50), view->mapToGlobal(QPointF(200, 50)), {}, {0, -240}, Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view, &back);
+    EXPECT_EQ(zoomOutEd->value(), 67);
+    EXPECT_EQ(scrollBar1->value(), before + 2 * 76);
 }
 
 TEST_F(ViewFixture, ZoomStepsRoundHalfToEven) {

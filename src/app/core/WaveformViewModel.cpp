@@ -36,12 +36,6 @@ int32_t ScrollMaximum(int64_t sampleCount, int64_t width, int32_t zoom) {
     return static_cast<int32_t>(std::min<int64_t>(m, std::numeric_limits<int32_t>::max()));
 }
 
-int32_t ScrollKeepingFraction(int32_t position, int32_t newMaximum, int32_t oldMaximum) {
-    if (oldMaximum <= 0) return position;
-    // In 64 bits: a 32-bit product could wrap to a negative position on long sounds.
-    return static_cast<int32_t>(int64_t{position} * newMaximum / oldMaximum);
-}
-
 int32_t ZoomToShow(int64_t samples, int width) {
     return ZoomFieldValue(static_cast<double>(samples) / std::max(1, width));
 }

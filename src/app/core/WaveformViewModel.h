@@ -37,9 +37,6 @@ int32_t SamplePositionAt(int x, ViewGeometry view, int32_t sampleCount);
 // shows the end of the sound.
 int32_t ScrollMaximum(int64_t sampleCount, int64_t width, int32_t zoom);
 
-// The scroll position that keeps the view at the same fraction of the sound when the
-// maximum changes from oldMaximum to newMaximum (the old position when there was none).
-int32_t ScrollKeepingFraction(int32_t position, int32_t newMaximum, int32_t oldMaximum);
 
 // "Ganze Datei" and "Zoom auf Auswahl": the zoom that shows `samples` positions in a
 // view `width` columns wide.
