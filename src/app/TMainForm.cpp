@@ -224,6 +224,9 @@ TMainForm::~TMainForm() {
     // released, and the document releases its block itself.
     StopRequested = true;
     Playback().SetOutput(nullptr);
+    // A factor field that has the focus is left as its window goes, and would run its
+    // handler on a window already half taken down.
+    for (TFloatSpinEdit* field : {SpeedEd, PitchEd, SpulEd}) field->disconnect(this);
 }
 
 QAction* TMainForm::MenuItem(const QString& objectName) const {
@@ -302,6 +305,7 @@ void TMainForm::FormShow() {
     GiveMenusAccessKeys();
     FirstShowDone = true;
     if (hotKeysNeedFocus_) AddHotKeyFocusNote();
+    ShowPitchChange();
     AboutBox->SetWebAddress(Message(Msg::MakersWebAddress));
     MP3ConfigForm->SetDefaults();
     // Opened once the window is on the screen, so that a refusal's box appears over it.

@@ -34,6 +34,8 @@
 #include "SoundOutput.h"
 #include "CdAccess.h"
 #include "SettingsFile.h"
+#include "PeakSummary.h"
+#include "SelectionEdges.h"
 #include "WaveformViewModel.h"
 #include "WindowPlaybackControls.h"
 #include "TFloatSpinEdit.h"
@@ -100,6 +102,8 @@ public:
     // Playback position, range, pause, both factors and the loop flag, shared with the
     // stream thread (atomics); owned by the controller.
     PlaybackState& PlayState() { return State; }
+    // The peaks the waveform is drawn from (made now if the sound has none yet).
+    const PeakSummary* ShownPeaks() { return CurrentPeaks(); }
     // The program's folder, ending in '/'.
     const QString& ProgramFolder() const { return AppDir; }
     // Where options.dat, translate.dbf and settings.conf are kept, ending in '/': the
@@ -188,7 +192,8 @@ public:
     void ZoomKleinerBtnClick();
     void ZoomGroesserBtnClick();
     void BackBtnClick();
-    void PaintBox1MouseDown(int x);
+    // A mouse press at column x; `extend` (Shift held) extends the selection to it.
+    void PaintBox1MouseDown(int x, bool extend = false);
     void PaintBox1MouseMove(int x, bool leftButton);
     void PaintBox1MouseUp(int x);
     // The sample position under column x, limited to the sound (-1 when it is empty).
@@ -281,6 +286,10 @@ private:
     std::atomic<bool>& StopRequested = playback_.StopRequested();
     int32_t PlayMarkerX = 0;
     QImage ViewBitmap;
+    // The waveform's peaks of the sound shown; made on the worker of the job that read or
+    // changed the sound, else (a recording, a CD track) on first drawing.
+    std::shared_ptr<const PeakSummary> Peaks;
+    const PeakSummary* CurrentPeaks();
     QString AppDir;  // the program's folder, ending in '/'
     QString DataDir;  // see DataFolder()
     std::string TempFolder;  // see PlatformParts::tempFolder
@@ -338,7 +347,9 @@ private:
     TPaintBox* PaintBox1 = nullptr;
     QScrollBar* ScrollBar1 = nullptr;
     QSpinBox* ZoomOutEd = nullptr;
-    QLabel* StatusText = nullptr;
+    QLabel* StatusText = nullptr;  // the play position and selection, or the recording's time
+    QLabel* SoundText = nullptr;   // the open sound's name, format and length
+    QLabel* PitchChangeLabel = nullptr;  // the pitch heard, in semitones and cents
     TProgressPanel* ProgressPanel = nullptr;
     TOpenDialog* OpenDialog1 = nullptr;
     TSampleFormat* SampleFormatDlg = nullptr;
@@ -428,6 +439,33 @@ private:
     void TakeOverRecording();
     // Moves the play marker to column x and shows the change.
     void MovePlayMarker(int32_t x);
+    // The column where the play command will start (the marker while stopped).
+    int32_t CueColumn() const;
+    // The seek and loop-edge keys (TMainFormPosition.cpp).
+    void CreatePositionKeys();
+    void SeekKey(SeekKind kind, double seconds);
+    void NudgeKey(SelectionEdge edge, bool byColumn, int direction);
+    // After the selection changed: a running play takes it as its range, the view and
+    // the status bar show it.
+    void SelectionMoved();
+    bool adjustingEdge_ = false;  // the mouse drags an edge of the selection
+    // Following and zooming (TMainFormView.cpp): the zoom the view was last laid out at (a
+    // zoom keeps its focus where it was), the sample under the mouse for Ctrl+wheel, whether
+    // the view follows the play marker (not while the user has scrolled it away), and the
+    // wheel's turn not yet used.
+    int32_t shownZoom_ = 0;
+    std::optional<std::pair<int64_t, int>> wheelFocus_;
+    bool following_ = true;
+    int wheelRest_ = 0;
+    int64_t ZoomFocus() const;
+    void FollowPlayMarker(int32_t column);
+    void PaintBox1Wheel(int x, int delta, bool zoom);
+    // The status bar's play position and selection (not while busy: a recording shows its
+    // time there), and the sound's name, format and length (TMainFormStatus.cpp).
+    void ShowPlace();
+    void ShowSoundFacts();
+    // Beside the pitch field: the change in pitch heard, from speed, pitch and coupling.
+    void ShowPitchChange();
     friend class WindowPlaybackControls;
     void SetTransportPlaying(bool playing);
     void ShowEditResult(EditResult result);

@@ -62,6 +62,7 @@ void TMainForm::TakeOverRip() {
     LeaveCurrentFile();  // the new sound comes from no file
     Doc.InstallBlock(block, static_cast<int32_t>(sound.size()), 44100, true, true);
     NewSoundInstalled();
+    Peaks.reset();  // a new block: its peaks are made when it is first drawn
     if (limitReached) ShowMessage(QMessageBox::Information, LargestSoundMessage());
 }
 

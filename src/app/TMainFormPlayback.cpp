@@ -20,9 +20,15 @@
 
 namespace sonvira {
 
-void TMainForm::SpeedEdChange() { playback_.SpeedFieldChanged(); }
+void TMainForm::SpeedEdChange() {
+    playback_.SpeedFieldChanged();
+    ShowPitchChange();
+}
 
-void TMainForm::PitchEdChange() { playback_.PitchFieldChanged(); }
+void TMainForm::PitchEdChange() {
+    playback_.PitchFieldChanged();
+    ShowPitchChange();
+}
 
 void TMainForm::PauseBtnClick() { playback_.PauseOrResume(); }
 
@@ -133,13 +139,17 @@ void TMainForm::SetTransportPlaying(bool playing) {
 
 void TMainForm::PlayBtnClick() {
     if (Busy() || !playback_.BeginPlay()) return;
+    following_ = true;
     do {
         // Let the window handle its events for one marker step (about 60 per second),
         // sleeping while nothing happens.
         QEventLoop step;
         QTimer::singleShot(kMarkerStepMs, &step, &QEventLoop::quit);
         step.exec();
-        MovePlayMarker(MarkerColumn(State.ReadIndex, CurrentView()));
+        const int32_t readIndex = State.ReadIndex;
+        FollowPlayMarker(MarkerColumn(readIndex, CurrentView()));
+        MovePlayMarker(MarkerColumn(readIndex, CurrentView()));
+        ShowPlace();
     } while (playback_.PlayGoesOn());
     playback_.EndPlay();
     PaintBox1Paint();
@@ -152,7 +162,7 @@ void TMainForm::MovePlayMarker(int32_t x) {
     // The marker is drawn by exclusive-or: inverting its old column again and its new
     // column gives the same bitmap as a whole redraw, and the screen needs only those two
     // columns. This keeps playback cheap for the program and the display server.
-    if (ViewBitmap.size() == PaintBox1->size()) {
+    if (ViewBitmap.deviceIndependentSize() == QSizeF(PaintBox1->size())) {
         InvertColumn(ViewBitmap, old);
         InvertColumn(ViewBitmap, x);
     } else {

@@ -87,6 +87,7 @@ void TMainForm::TakeOverRecording() {
         LeaveCurrentFile();  // the new sound comes from no file
         Doc.InstallBlock(recording.block, recording.size, kRecordRate, true, true);
         NewSoundInstalled();
+        Peaks.reset();  // a new block: its peaks are made when it is first drawn
         ZoomOutFullClick();
     }
     PlayBtn->setEnabled(true);

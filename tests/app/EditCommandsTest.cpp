@@ -5,11 +5,14 @@
 #include <QDoubleSpinBox>
 #include <QTimer>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "TEchoForm.h"
 #include "TMainForm.h"
+#include "PeakSummary.h"
 #include "TPaintBox.h"
+#include "WaveformDrawing.h"
 #include "ControlByName.h"
 #include "TempDir.h"
 #include "WaitForJob.h"
@@ -123,6 +126,14 @@ TEST_F(EditFixture, UndoAndRedoNameTheStepAndPutBackSoundSelectionAndView) {
     EXPECT_EQ(undo->text(), "Rückgängig: Leiser 10%");
     undo->trigger();
     EXPECT_EQ(Bytes(doc), original);
+    // The picture follows: the waveform's peaks are those of the sound brought back (the
+    // same block as the quieter one), not of the quieter sound.
+    const RawSamples samples = SamplesOf(doc);
+    PeakRange whole;
+    for (int64_t i = 0; i < samples.Count(); ++i) whole.Add(samples.At(i));
+    ASSERT_NE(form.ShownPeaks(), nullptr);
+    const PeakRange shown = form.ShownPeaks()->MinMax(samples, 0, samples.Count());
+    EXPECT_EQ(std::pair(shown.min, shown.max), std::pair(whole.min, whole.max));
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_EQ(undo->text(), "Rückgängig");
 

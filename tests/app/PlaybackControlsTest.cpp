@@ -207,7 +207,7 @@ TEST_F(PlaybackFixture, PermanentChangePutsSpeedIntoTheRateAndResetsTheFields) {
     EXPECT_EQ(speedEd->Value(), 1);
     EXPECT_EQ(pitchEd->Value(), 1);
     EXPECT_EQ(state.SpeedFactor, 1);
-    EXPECT_TRUE(statusText->text().isEmpty());
+    EXPECT_EQ(statusText->text(), "Position 0:00.000") << "the old text gone, the place shown";
 
     doc.ReleaseBlock();  // without a sound nothing changes, not even the fields
     speedEd->SetValue(2);
