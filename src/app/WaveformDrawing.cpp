@@ -23,14 +23,18 @@ DeviceColumns ColumnsOf(int64_t x, double ratio) {
     return {clampInt(first), clampInt(std::max<int64_t>(next - first, 1))};
 }
 
+// Row y of the bitmap. The bits are taken once per fill: QImage::scanLine() checks for a
+// shared copy on every call, which cost more than the pixels themselves.
+QRgb* Row(uchar* bits, qsizetype stride, int y) { return reinterpret_cast<QRgb*>(bits + y * stride); }
+
 void FillColumns(QImage& bitmap, DeviceColumns columns, int top, int bottom, QRgb colour) {
     const int x0 = std::max(columns.first, 0), x1 = std::min(columns.first + columns.count, bitmap.width());
     top = std::max(top, 0);
     bottom = std::min(bottom, bitmap.height() - 1);
-    for (int y = top; y <= bottom; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(bitmap.scanLine(y));
-        for (int x = x0; x < x1; ++x) row[x] = colour;
-    }
+    if (x0 >= x1 || top > bottom) return;
+    uchar* bits = bitmap.bits();
+    const qsizetype stride = bitmap.bytesPerLine();
+    for (int y = top; y <= bottom; ++y) std::fill(Row(bits, stride, y) + x0, Row(bits, stride, y) + x1, colour);
 }
 
 // Larger values lower, the zero line in the middle.
@@ -98,8 +102,11 @@ void DrawWaveform(QImage& bitmap, const AudioDocument& doc, ViewGeometry view, i
 void InvertColumn(QImage& bitmap, int32_t x) {
     const DeviceColumns columns = ColumnsOf(x, bitmap.devicePixelRatio());
     const int x0 = std::max(columns.first, 0), x1 = std::min(columns.first + columns.count, bitmap.width());
+    if (x0 >= x1) return;
+    uchar* bits = bitmap.bits();
+    const qsizetype stride = bitmap.bytesPerLine();
     for (int y = 0; y < bitmap.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(bitmap.scanLine(y));
+        QRgb* row = Row(bits, stride, y);
         for (int c = x0; c < x1; ++c) row[c] ^= 0x00FFFFFF;  // white drawn by exclusive-or
     }
 }

@@ -16,7 +16,7 @@ lame --quiet -b 32 "$E2E_WORK/piece.wav" "$E2E_WORK/piece.mp3" || e2e_fail "lame
 for _ in $(seq 1080); do cat "$E2E_WORK/piece.mp3"; done >"$E2E_WORK/long.mp3"
 before=$(sha256sum <"$E2E_WORK/long.mp3")
 
-e2e_start_sonvira "$1" "$E2E_WORK/tone.wav"
+e2e_start_sonvira "$(e2e_standard_engine "$1")" "$E2E_WORK/tone.wav"
 # The copy's own folder for decoded sounds, for this user alone.
 own=$(find "$TMPDIR" ${XDG_RUNTIME_DIR:+"$XDG_RUNTIME_DIR"} -maxdepth 1 -type d -name "sonvira-$SONVIRA_PID-*")
 [ -n "$own" ] || e2e_fail "no temporary folder of this copy"

@@ -5,7 +5,7 @@ set -euo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_setup
 e2e_sound_file "$E2E_WORK/tone.wav" tone 3
-e2e_start_sonvira "$1" "$E2E_WORK/tone.wav"
+e2e_start_sonvira "$(e2e_standard_engine "$1")" "$E2E_WORK/tone.wav"
 e2e_record_start "$E2E_WORK/rec.raw"
 e2e_key F11
 sleep 1.5

@@ -102,6 +102,18 @@ e2e_program_folder() {
   echo "$folder"
 }
 
+# e2e_standard_engine <program>: a copy of the program in a folder of the test's own whose
+# settings.conf chooses the standard engine; prints its path. For the tests of playback
+# as such (their timings and levels are the standard engine's, which also keeps up in the
+# sanitizer build on a loaded machine); the high-quality engine has tests of its own.
+e2e_standard_engine() {
+  local folder=$E2E_WORK/standard
+  mkdir -p "$folder"
+  cp "$1" "$folder/sonvira"
+  echo "playback.high_quality=false" >"$folder/settings.conf"
+  echo "$folder/sonvira"
+}
+
 # e2e_start_sonvira <program> [<wav>]: starts the program (with the sound, if one is
 # named) and waits for its window.
 e2e_start_sonvira() {

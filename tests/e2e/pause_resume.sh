@@ -12,7 +12,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 key=${2:-F11}
 e2e_setup
 e2e_sound_file "$E2E_WORK/ramp.wav" ramp 10
-e2e_start_sonvira "$1" "$E2E_WORK/ramp.wav"
+e2e_start_sonvira "$(e2e_standard_engine "$1")" "$E2E_WORK/ramp.wav"
 [ "$key" = F11 ] || timeout 5 xdotool windowfocus --sync "$SONVIRA_WINDOW" || e2e_fail "could not focus the window"
 e2e_record_start "$E2E_WORK/rec.raw"
 e2e_key "$key"

@@ -1,16 +1,13 @@
 #!/usr/bin/env bash
 # Ctrl+Shift+F11 pressed five times slows playback from 1 to 0.5 with the pitch field
 # coupled to the speed field: the tone's 4 Hz tremolo slows to 2 Hz while its 440 Hz
-# carrier stays where it was. The standard engine, chosen in a settings.conf beside a copy
-# of the program (the high-quality engine, the first start's choice, has its own test).
+# carrier stays where it was. The standard engine (the high-quality engine, the first
+# start's choice, has its own test).
 set -euo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_setup
 e2e_sound_file "$E2E_WORK/tremolo.wav" tremolo 4
-mkdir -p "$E2E_WORK/program"
-cp "$1" "$E2E_WORK/program/sonvira"
-echo "playback.high_quality=false" >"$E2E_WORK/program/settings.conf"
-e2e_start_sonvira "$E2E_WORK/program/sonvira" "$E2E_WORK/tremolo.wav"
+e2e_start_sonvira "$(e2e_standard_engine "$1")" "$E2E_WORK/tremolo.wav"
 e2e_record_start "$E2E_WORK/before.raw"
 e2e_key F11
 sleep 3
