@@ -1,21 +1,18 @@
 #!/usr/bin/env python3
 """Delay from a seek key (Home) to the new position being heard, with the real program.
 
-  seek_delay.py write <wav>                 the test sound: 1 s at 300 Hz, then 9 s at 500 Hz
-  seek_delay.py measure <monitor source> <trials>
+  seek_delay.py <monitor source> <trials>
 
-The program plays the sound; each trial, about 2.5 s into it (the 500 Hz part), presses
-Home, which moves the playback to the sound's start: the 300 Hz part. The moment of
+The program plays sound_analysis.py's "steps" sound (1 s at 300 Hz, then 500 Hz); each
+trial, about 2.5 s into it (the 500 Hz part), presses Home, which moves the playback to
+the sound's start: the 300 Hz part. The moment of
 change is the first 10 ms window after the key in which 300 Hz is louder than 500 Hz,
 taken at the window's middle. Recording and clock as in hotkey_delay.py. Stdlib only.
 """
-import math
 import os
-import struct
 import subprocess
 import sys
 import time
-import wave
 
 sys.path.insert(0, os.path.dirname(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "e2e"))
@@ -23,20 +20,7 @@ import sound_analysis as sa  # noqa: E402
 from hotkey_delay import Recorder  # noqa: E402
 
 RATE = sa.RATE
-LOW, HIGH = 300.0, 500.0
-
-
-def write(path):
-    frames = bytearray()
-    for n in range(10 * RATE):
-        hz = LOW if n < RATE else HIGH
-        v = int(round(0.4 * math.sin(2 * math.pi * hz * n / RATE) * 32767))
-        frames += struct.pack("<hh", v, v)
-    with wave.open(path, "wb") as w:
-        w.setnchannels(2)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(bytes(frames))
+LOW, HIGH = sa.STEPS_HZ
 
 
 def change_index(x, key_index):
@@ -76,9 +60,6 @@ def measure(source, trials):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 3 and sys.argv[1] == "write":
-        write(sys.argv[2])
-    elif len(sys.argv) == 4 and sys.argv[1] == "measure":
-        measure(sys.argv[2], sys.argv[3])
-    else:
+    if len(sys.argv) != 3:
         raise SystemExit(__doc__)
+    measure(*sys.argv[1:])

@@ -11,14 +11,14 @@ bench_setup "${1:-}"
 folder=$E2E_WORK/program
 mkdir -p "$folder"
 cp "$program" "$folder/sonvira"
-timeout 60 python3 bench/e2e/seek_delay.py write "$E2E_WORK/steps.wav"
+e2e_sound_file "$E2E_WORK/steps.wav" steps 10
 for highQuality in false true; do
   printf 'playback.high_quality=%s\n' "$highQuality" >"$folder/settings.conf"
   e2e_start_sonvira "$folder/sonvira" "$E2E_WORK/steps.wav"
   timeout 5 xdotool windowfocus --sync "$SONVIRA_WINDOW"
   e2e_key F11
   echo "High quality $highQuality:"
-  timeout 300 python3 bench/e2e/seek_delay.py measure "$E2E_SINK.monitor" "${SONVIRA_BENCH_TRIALS:-6}"
+  timeout 300 python3 bench/e2e/seek_delay.py "$E2E_SINK.monitor" "${SONVIRA_BENCH_TRIALS:-6}"
   kill "$SONVIRA_PID"
   wait "$SONVIRA_PID" 2>/dev/null || true
   SONVIRA_PID=

@@ -122,18 +122,24 @@ std::string EditHistory::RedoName() const { return redo_.empty() ? std::string()
 bool EditHistory::UndoReplacesBlock() const { return !undo_.empty() && undo_.back().replacesBlock; }
 bool EditHistory::RedoReplacesBlock() const { return !redo_.empty() && redo_.back().replacesBlock; }
 
+// Puts the document on one side of `step` (before the edit when `back`), the step then
+// holding the other side.
+RestoredEdit EditHistory::Apply(AudioDocument& doc, Step& step, bool back) {
+    memory_ -= step.size;
+    Swap(doc, step, back ? step.before : step.after);
+    memory_ += step.size;
+    currentState_ = back ? step.stateBefore : step.stateAfter;
+    const EditResult result = step.replacesBlock ? EditResult::BlockReplaced
+                              : step.size > 0 || step.before.rate == step.after.rate ? EditResult::SamplesChanged
+                                                                                   : EditResult::RateChanged;
+    return {result, back ? step.before.view : step.after.view};
+}
+
 RestoredEdit EditHistory::Undo(AudioDocument& doc) {
     if (undo_.empty()) return {};
     Step step = std::move(undo_.back());
     undo_.pop_back();
-    memory_ -= step.size;
-    Swap(doc, step, step.before);
-    memory_ += step.size;
-    currentState_ = step.stateBefore;
-    const RestoredEdit restored{step.replacesBlock ? EditResult::BlockReplaced
-                                : step.size > 0 || step.before.rate == step.after.rate ? EditResult::SamplesChanged
-                                                                                        : EditResult::RateChanged,
-                                step.before.view};
+    const RestoredEdit restored = Apply(doc, step, true);
     redo_.push_back(std::move(step));
     return restored;
 }
@@ -142,14 +148,7 @@ RestoredEdit EditHistory::Redo(AudioDocument& doc) {
     if (redo_.empty()) return {};
     Step step = std::move(redo_.back());
     redo_.pop_back();
-    memory_ -= step.size;
-    Swap(doc, step, step.after);
-    memory_ += step.size;
-    currentState_ = step.stateAfter;
-    const RestoredEdit restored{step.replacesBlock ? EditResult::BlockReplaced
-                                : step.size > 0 || step.before.rate == step.after.rate ? EditResult::SamplesChanged
-                                                                                        : EditResult::RateChanged,
-                                step.after.view};
+    const RestoredEdit restored = Apply(doc, step, false);
     undo_.push_back(std::move(step));
     return restored;
 }

@@ -127,6 +127,7 @@ private:
     void DropAll();
     void Lost();
     static void Swap(AudioDocument& doc, Step& step, const Shape& to);
+    RestoredEdit Apply(AudioDocument& doc, Step& step, bool back);
 
     std::deque<Step> undo_;
     std::vector<Step> redo_;

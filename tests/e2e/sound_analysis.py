@@ -5,7 +5,7 @@ Standard library only. Recordings are raw mono signed 16-bit little-endian at 44
 (parecord --raw). Each analysis prints what it measured and exits with 1 when a check
 fails, so the test's output says what was heard.
 
-  generate <wav> tone|tremolo|ramp|bassmix <seconds>
+  generate <wav> tone|tremolo|ramp|bassmix|steps <seconds>
   tone <raw> <hz> <dbfs>           the tone is held, at its level, after it starts
   tremolo <raw> <carrier hz> <rate hz>
   pause <raw> <hz per s> <rewind s>
@@ -33,6 +33,7 @@ TREMOLO_DEPTH = 0.5             # the amplitude swings between 0.5 and 1.5 of it
 RAMP_START_HZ = 300.0           # the ramp's frequency rises by RAMP_HZ_PER_S each second
 RAMP_HZ_PER_S = 50.0
 BASSMIX_HZ = (100.0, 2000.0)    # a bass and a treble tone, each at amplitude 0.3
+STEPS_HZ = (300.0, 500.0)       # the first second at one frequency, the rest at the other
 
 
 def sample_at(kind, t):
@@ -44,6 +45,8 @@ def sample_at(kind, t):
     if kind == "ramp":
         phase = RAMP_START_HZ * t + RAMP_HZ_PER_S * t * t / 2
         return TONE_AMPLITUDE * math.sin(2 * math.pi * phase)
+    if kind == "steps":
+        return 0.4 * math.sin(2 * math.pi * STEPS_HZ[0 if t < 1.0 else 1] * t)
     if kind == "bassmix":
         return sum(0.3 * math.sin(2 * math.pi * hz * t) for hz in BASSMIX_HZ)
     raise SystemExit("unknown sound " + kind)
