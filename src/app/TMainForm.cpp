@@ -224,6 +224,9 @@ TMainForm::~TMainForm() {
     // released, and the document releases its block itself.
     StopRequested = true;
     Playback().SetOutput(nullptr);
+    // A factor field that has the focus is left as its window goes, and would run its
+    // handler on a window already half taken down.
+    for (TFloatSpinEdit* field : {SpeedEd, PitchEd, SpulEd}) field->disconnect(this);
 }
 
 QAction* TMainForm::MenuItem(const QString& objectName) const {
@@ -302,6 +305,7 @@ void TMainForm::FormShow() {
     GiveMenusAccessKeys();
     FirstShowDone = true;
     if (hotKeysNeedFocus_) AddHotKeyFocusNote();
+    ShowPitchChange();
     AboutBox->SetWebAddress(Message(Msg::MakersWebAddress));
     MP3ConfigForm->SetDefaults();
     // Opened once the window is on the screen, so that a refusal's box appears over it.
@@ -332,7 +336,11 @@ void TMainForm::SaveOptions() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    // Closing is always allowed; nothing is asked, even for an unsaved sound.
+    // An edited sound is offered for saving first; otherwise closing is always allowed.
+    if (!ChangesMayGo([this] { close(); })) {
+        event->ignore();
+        return;
+    }
     LeaveCurrentFile();
     SaveFilePlaces();
     if (Job.Running()) {

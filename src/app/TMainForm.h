@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "AudioDocument.h"
+#include "EditHistory.h"
 #include "FileMemory.h"
 #include "RecentFiles.h"
 #include "Mp3CodecFormats.h"
@@ -33,6 +34,8 @@
 #include "SoundOutput.h"
 #include "CdAccess.h"
 #include "SettingsFile.h"
+#include "PeakSummary.h"
+#include "SelectionEdges.h"
 #include "WaveformViewModel.h"
 #include "WindowPlaybackControls.h"
 #include "TFloatSpinEdit.h"
@@ -99,6 +102,8 @@ public:
     // Playback position, range, pause, both factors and the loop flag, shared with the
     // stream thread (atomics); owned by the controller.
     PlaybackState& PlayState() { return State; }
+    // The peaks the waveform is drawn from (made now if the sound has none yet).
+    const PeakSummary* ShownPeaks() { return CurrentPeaks(); }
     // The program's folder, ending in '/'.
     const QString& ProgramFolder() const { return AppDir; }
     // Where options.dat, translate.dbf and settings.conf are kept, ending in '/': the
@@ -133,6 +138,10 @@ public:
     // Asks a question with OK and Cancel under the given caption, with the error icon;
     // true for OK. Tests replace it to answer without a modal box.
     std::function<bool(const QString& caption, const QString& text)> AskOkCancel;
+    // Asks "Änderungen speichern?" before an edited sound is replaced or the program ends:
+    // Save, Discard or Cancel (without Save while work runs that has the sound). Tests
+    // replace it to answer without a modal box.
+    std::function<QMessageBox::StandardButton(bool canSave)> AskSaveChanges;
 
     // Menu items by their object names (e.g. "ffnen1", "Weicheinblenden1").
     QAction* MenuItem(const QString& objectName) const;
@@ -183,7 +192,8 @@ public:
     void ZoomKleinerBtnClick();
     void ZoomGroesserBtnClick();
     void BackBtnClick();
-    void PaintBox1MouseDown(int x);
+    // A mouse press at column x; `extend` (Shift held) extends the selection to it.
+    void PaintBox1MouseDown(int x, bool extend = false);
     void PaintBox1MouseMove(int x, bool leftButton);
     void PaintBox1MouseUp(int x);
     // The sample position under column x, limited to the sound (-1 when it is empty).
@@ -237,9 +247,19 @@ public:
     // Stops a running playback and waits until its thread has ended (before the block
     // is replaced or shortened).
     void StopPlayback();
+    // "Rückgängig" and "Wiederherstellen": take the last step back, or do it again. A sound
+    // that plays keeps playing unless the step swaps the whole block.
+    void UndoClick();
+    void RedoClick();
+    // The steps that can be taken back and the sound's saved state.
+    const EditHistory& History() const { return *History_; }
 
     // "Speichern als WAV/MP3...": the whole sound as WAV or MP3, by the chosen file type.
     void SaveBtnClick();
+    // Whether an edited sound may be replaced now: true when it has no unsaved changes or
+    // the user lets them go. When the user chooses to save, the save runs and `retry`
+    // follows once it has succeeded; false then, and for Cancel (everything stays).
+    bool ChangesMayGo(std::function<void()> retry);
 
     // A German program text, and a message of the catalogue, in the current language.
     QString Tr(const char* german);
@@ -266,6 +286,10 @@ private:
     std::atomic<bool>& StopRequested = playback_.StopRequested();
     int32_t PlayMarkerX = 0;
     QImage ViewBitmap;
+    // The waveform's peaks of the sound shown; made on the worker of the job that read or
+    // changed the sound, else (a recording, a CD track) on first drawing.
+    std::shared_ptr<const PeakSummary> Peaks;
+    const PeakSummary* CurrentPeaks();
     QString AppDir;  // the program's folder, ending in '/'
     QString DataDir;  // see DataFolder()
     std::string TempFolder;  // see PlatformParts::tempFolder
@@ -323,7 +347,9 @@ private:
     TPaintBox* PaintBox1 = nullptr;
     QScrollBar* ScrollBar1 = nullptr;
     QSpinBox* ZoomOutEd = nullptr;
-    QLabel* StatusText = nullptr;
+    QLabel* StatusText = nullptr;  // the play position and selection, or the recording's time
+    QLabel* SoundText = nullptr;   // the open sound's name, format and length
+    QLabel* PitchChangeLabel = nullptr;  // the pitch heard, in semitones and cents
     TProgressPanel* ProgressPanel = nullptr;
     TOpenDialog* OpenDialog1 = nullptr;
     TSampleFormat* SampleFormatDlg = nullptr;
@@ -413,14 +439,62 @@ private:
     void TakeOverRecording();
     // Moves the play marker to column x and shows the change.
     void MovePlayMarker(int32_t x);
+    // The column where the play command will start (the marker while stopped).
+    int32_t CueColumn() const;
+    // The seek and loop-edge keys (TMainFormPosition.cpp).
+    void CreatePositionKeys();
+    void SeekKey(SeekKind kind, double seconds);
+    void NudgeKey(SelectionEdge edge, bool byColumn, int direction);
+    // After the selection changed: a running play takes it as its range, the view and
+    // the status bar show it.
+    void SelectionMoved();
+    bool adjustingEdge_ = false;  // the mouse drags an edge of the selection
+    // Following and zooming (TMainFormView.cpp): the zoom the view was last laid out at (a
+    // zoom keeps its focus where it was), the sample under the mouse for Ctrl+wheel, whether
+    // the view follows the play marker (not while the user has scrolled it away), and the
+    // wheel's turn not yet used.
+    int32_t shownZoom_ = 0;
+    std::optional<std::pair<int64_t, int>> wheelFocus_;
+    bool following_ = true;
+    int wheelRest_ = 0;
+    int64_t ZoomFocus() const;
+    void FollowPlayMarker(int32_t column);
+    void PaintBox1Wheel(int x, int delta, bool zoom);
+    // The status bar's play position and selection (not while busy: a recording shows its
+    // time there), and the sound's name, format and length (TMainFormStatus.cpp).
+    void ShowPlace();
+    void ShowSoundFacts();
+    // Beside the pitch field: the change in pitch heard, from speed, pitch and coupling.
+    void ShowPitchChange();
     friend class WindowPlaybackControls;
     void SetTransportPlaying(bool playing);
     void ShowEditResult(EditResult result);
-    // Runs an editing command on the sound as a job and shows its outcome.
-    void RunEditCommand(std::function<EditResult(AudioDocument&)> command);
+    // Runs an editing command on the sound as a job, as a step of the edit history named by
+    // its German caption, and shows its outcome.
+    void RunEditCommand(const char* caption, EditReach reach, std::function<EditResult(AudioDocument&)> command);
+    // Runs `command` on the lent sound as a step of the edit history (on the job's worker);
+    // `shown` follows on the window thread with the command's result.
+    void RunHistoryJob(const char* caption, EditReach reach,
+                       std::function<EditResult(AudioDocument&, JobContext&)> command,
+                       std::function<void(EditResult)> shown);
     int64_t AskSpanFrames(double preset);
-    void RunSpanCommand(double presetSeconds, EditResult (*effect)(AudioDocument&, int64_t));
-    void ShowSaveOutcome(const SaveOutcome& outcome, const std::string& name);
+    void RunSpanCommand(const char* caption, double presetSeconds, EditResult (*effect)(AudioDocument&, int64_t));
+    // ---- the edit history ----
+    // Shared with an edit job's work, which a window closing meanwhile may leave running.
+    std::shared_ptr<EditHistory> History_ = std::make_shared<EditHistory>();
+    static constexpr char kUndoMemorySetting[] = "edit.undo_memory_mb";
+    void ConnectHistoryCommands();
+    // The undo and redo items' captions (with the step's name) and enabled states.
+    void ShowHistorySteps();
+    // A new sound has been installed (opened, recorded, read from a CD): a new history.
+    void NewSoundInstalled();
+    void ShowRestoredEdit(const RestoredEdit& restored);
+    void ShowSaveOutcome(const SaveOutcome& outcome, const std::string& name, const std::function<void()>& afterSaved);
+    // The save command; `afterSaved` runs once the sound has been written (not after a
+    // cancelled dialog, a cancelled or failed save).
+    void SaveThen(std::function<void()> afterSaved);
+    QMessageBox::StandardButton DefaultAskSaveChanges(bool canSave);
+    QLabel* ModifiedLabel = nullptr;  // "geändert" while the sound has unsaved changes
     void DefaultShowMessage(QMessageBox::Icon icon, const QString& text);
     bool DefaultAskOkCancel(const QString& caption, const QString& text);
 

@@ -24,6 +24,7 @@ void TMainForm::CreateCdImport(CdAccess access) {
 
 void TMainForm::MusikCDBtnClick() {
     if (!MusikCDForm || Busy()) return;
+    if (!ChangesMayGo([this] { MusikCDBtnClick(); })) return;
     if (!DrivesSearched) {
         // Once per run: drives added later are not seen, an empty result stays empty.
         DrivesSearched = true;
@@ -60,6 +61,8 @@ void TMainForm::TakeOverRip() {
     std::memcpy(block, sound.data(), sound.size());
     LeaveCurrentFile();  // the new sound comes from no file
     Doc.InstallBlock(block, static_cast<int32_t>(sound.size()), 44100, true, true);
+    NewSoundInstalled();
+    Peaks.reset();  // a new block: its peaks are made when it is first drawn
     if (limitReached) ShowMessage(QMessageBox::Information, LargestSoundMessage());
 }
 

@@ -35,16 +35,16 @@ void TMainForm::ShowEditResult(EditResult result) {
     }
 }
 
-void TMainForm::RunEditCommand(std::function<EditResult(AudioDocument&)> command) {
+void TMainForm::RunEditCommand(const char* caption, EditReach reach,
+                               std::function<EditResult(AudioDocument&)> command) {
     if (Busy()) return;
     if (Doc.DataSize == 0) {
         ShowEditResult(command(Doc));  // nothing to work on: the command says so at once
         return;
     }
-    auto result = std::make_shared<EditResult>(EditResult::Unchanged);
-    // An edit half done cannot be taken back, so it is not cancelled; it is bounded work.
-    RunSoundJob([command = std::move(command), result](AudioDocument& doc, JobContext&) { *result = command(doc); },
-                [this, result] { ShowEditResult(*result); }, false);
+    RunHistoryJob(
+        caption, reach, [command = std::move(command)](AudioDocument& doc, JobContext&) { return command(doc); },
+        [this](EditResult result) { ShowEditResult(result); });
 }
 
 // Asks for a time span (seconds, preset `preset`) and returns it in frames, or -1 when
@@ -56,20 +56,26 @@ int64_t TMainForm::AskSpanFrames(double preset) {
 }
 
 // An effect over a time span: asks for the span, then runs the effect with it.
-void TMainForm::RunSpanCommand(double presetSeconds, EditResult (*effect)(AudioDocument&, int64_t)) {
+void TMainForm::RunSpanCommand(const char* caption, double presetSeconds,
+                               EditResult (*effect)(AudioDocument&, int64_t)) {
+    // The crossfade installs a new block; the echo and the fades rewrite the selection.
+    const EditReach reach = effect == &CrossfadeEndOntoStart ? EditReach::NewBlock : EditReach::Selection;
     if (const int64_t span = AskSpanFrames(presetSeconds); span >= 0)
-        RunEditCommand([effect, span](AudioDocument& doc) { return effect(doc, span); });
+        RunEditCommand(caption, reach, [effect, span](AudioDocument& doc) { return effect(doc, span); });
 }
 
-void TMainForm::CropToSelectionClick() { RunEditCommand(&CropToSelection); }
+void TMainForm::CropToSelectionClick() {
+    RunEditCommand("Zur Auswahl zurechtschneiden", EditReach::NewBlock, &CropToSelection);
+}
 
-void TMainForm::CutSelectionBtnClick() { RunEditCommand(&CutSelection); }
+void TMainForm::CutSelectionBtnClick() { RunEditCommand("Die Auswahl wegschneiden", EditReach::NewBlock, &CutSelection); }
 
 void TMainForm::ChangeFormatClick() {
     SampleFormatDlg->PresetFrom(Doc);
     if (Doc.DataSize == 0) return;
     if (SampleFormatDlg->exec() != QDialog::Accepted) return;
-    RunEditCommand([target = SampleFormatDlg->Target()](AudioDocument& doc) { return ChangeSampleFormat(doc, target); });
+    RunEditCommand("Sampleformat ändern...", EditReach::NewBlock,
+                   [target = SampleFormatDlg->Target()](AudioDocument& doc) { return ChangeSampleFormat(doc, target); });
 }
 
 void TMainForm::ConnectEditCommands() {
@@ -80,16 +86,16 @@ void TMainForm::ConnectEditCommands() {
         {"ZurAuswahlzurechtschneiden1", [this] { CropToSelectionClick(); }},
         {"DieAuswahlwegschneiden1", [this] { CutSelectionBtnClick(); }},
         {"Sampleformatndern1", [this] { ChangeFormatClick(); }},
-        {"Echo1", [this] { RunSpanCommand(0.5, &Echo); }},
-        {"Weicheinblenden1", [this] { RunSpanCommand(2, &FadeIn); }},
-        {"Weichausblenden1", [this] { RunSpanCommand(2, &FadeOut); }},
-        {"EndeaufAnfangberblenden1", [this] { RunSpanCommand(2, &CrossfadeEndOntoStart); }},
-        {"MaximaleLautstrke1", [this] { RunEditCommand(&Normalise); }},
-        {"Lauter101", [this] { RunEditCommand(&Louder); }},
-        {"Leiser101", [this] { RunEditCommand(&Quieter); }},
-        {"Rckwrts1", [this] { RunEditCommand(&Reverse); }},
-        {"Schneller101", [this] { RunEditCommand(&Faster); }},
-        {"Langsamer101", [this] { RunEditCommand(&Slower); }},
+        {"Echo1", [this] { RunSpanCommand("Echo...", 0.5, &Echo); }},
+        {"Weicheinblenden1", [this] { RunSpanCommand("Weich einblenden", 2, &FadeIn); }},
+        {"Weichausblenden1", [this] { RunSpanCommand("Weich ausblenden", 2, &FadeOut); }},
+        {"EndeaufAnfangberblenden1", [this] { RunSpanCommand("Ende auf Anfang überblenden", 2, &CrossfadeEndOntoStart); }},
+        {"MaximaleLautstrke1", [this] { RunEditCommand("Maximale Lautstärke", EditReach::Selection, &Normalise); }},
+        {"Lauter101", [this] { RunEditCommand("Lauter 10%", EditReach::Selection, &Louder); }},
+        {"Leiser101", [this] { RunEditCommand("Leiser 10%", EditReach::Selection, &Quieter); }},
+        {"Rckwrts1", [this] { RunEditCommand("Rückwärts", EditReach::Selection, &Reverse); }},
+        {"Schneller101", [this] { RunEditCommand("Schneller 10%", EditReach::Selection, &Faster); }},
+        {"Langsamer101", [this] { RunEditCommand("Langsamer 10%", EditReach::Selection, &Slower); }},
     };
     for (const auto& c : commands) {
         QAction* item = MenuItem(c.item);
@@ -98,6 +104,7 @@ void TMainForm::ConnectEditCommands() {
             if (!Busy()) command();
         });
     }
+    ConnectHistoryCommands();
 }
 
 }  // namespace sonvira

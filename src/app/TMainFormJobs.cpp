@@ -12,6 +12,7 @@
 #include <string>
 
 #include "TMainForm.h"
+#include "WaveformDrawing.h"
 #include "TMusikCDForm.h"
 
 namespace sonvira {
@@ -56,19 +57,23 @@ void TMainForm::RunSoundJob(std::function<void(AudioDocument&, JobContext&)> wor
     // The work owns the lent sound: closing the window may give the job up like any other.
     auto lent = std::make_shared<AudioDocument>();
     auto failure = std::make_shared<std::string>();
+    auto peaks = std::make_shared<std::shared_ptr<const PeakSummary>>();
     Doc.MoveSoundTo(*lent);
     soundLent_ = true;
     RunJob(
-        [lent, failure, work = std::move(work)](JobContext& job) {
+        [lent, failure, peaks, work = std::move(work)](JobContext& job) {
             try {
                 work(*lent, job);
+                // The waveform's peaks of the changed sound, while still on the worker.
+                *peaks = std::make_shared<const PeakSummary>(PeakSummary::Build(SamplesOf(*lent)));
             } catch (const std::exception& e) {
                 *failure = e.what();  // e.g. no memory for a new block; the sound is as it was
             }
         },
-        [this, lent, failure, finished = std::move(finished)] {
+        [this, lent, failure, peaks, finished = std::move(finished)] {
             lent->MoveSoundTo(Doc);
             soundLent_ = false;
+            if (*peaks) Peaks = *peaks;
             if (failure->empty()) {
                 finished();
                 return;

@@ -50,6 +50,9 @@ void TMainForm::CreateWindowKeys() {
     MenuItem("ffnen1")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     MenuItem("SpeichernalsWAVMP31")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     MenuItem("Beenden1")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    MenuItem("Grer1")->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    MenuItem("Kleiner1")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    MenuItem("GanzeDatei1")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
 
     // Esc cancels a running import, as STOP does.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -77,6 +80,8 @@ void TMainForm::CreateWindowKeys() {
         auto* shortcut = new QShortcut(QKeySequence(key), this);
         connect(shortcut, &QShortcut::activated, this, [this, id = id] { WindowHotKeyPressed(id); });
     }
+
+    CreatePositionKeys();
 
     // Buttons and check boxes take the focus from the keyboard only, so that after a
     // click space still plays; the waveform is where the focus rests.

@@ -11,6 +11,7 @@
 #include "ListeningFilter.h"
 #include "MenuItemName.h"
 #include "TBitBtnXP.h"
+#include "KeepsItsTexts.h"
 #include "TMainForm.h"
 #include "TPaintBox.h"
 #include "TProgressPanel.h"
@@ -73,6 +74,11 @@ void TMainForm::BuildTopBar(QWidget* bar) {
     grid->addWidget(SpeedEd, 0, 2);
     grid->addWidget(pitchLabel, 0, 3);
     grid->addWidget(PitchEd, 0, 4);
+    PitchChangeLabel = new QLabel(bar);
+    PitchChangeLabel->setObjectName("PitchChangeLabel");
+    PitchChangeLabel->setMinimumWidth(90);
+    MarkKeepsItsTexts(PitchChangeLabel);  // set in the window's language as the factors change
+    grid->addWidget(PitchChangeLabel, 0, 5);
     grid->addWidget(PitchSpeedCombineCheck, 1, 1, 1, 4);
     grid->addWidget(spulLabel, 0, 6);
     grid->addWidget(SpulEd, 0, 7);
@@ -165,6 +171,12 @@ void TMainForm::BuildStatusBar() {
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(StatusText);
     statusBar()->addWidget(ProgressPanel);
+    SoundText = new QLabel(this);
+    SoundText->setObjectName("SoundText");
+    statusBar()->addWidget(SoundText, 1);
+    // Their texts are made in the window's language as they change.
+    MarkKeepsItsTexts(StatusText);
+    MarkKeepsItsTexts(SoundText);
 }
 
 QAction* TMainForm::AddMenuItem(QMenu* menu, const QString& caption, MenuItemNamer& namer) {
@@ -180,7 +192,7 @@ void TMainForm::BuildMenu() {
          {"Öffnen...", "-", "Speichern als WAV/MP3...", "-", "Von Musik-CD einlesen...", "-",
           "MP3 Ausgabe konfigurieren...", "-", "Beenden"}},
         {"Bearbeiten",
-         {"Zur Auswahl zurechtschneiden", "Die Auswahl wegschneiden", "Nichts auswählen", "-",
+         {"Rückgängig", "Wiederherstellen", "-", "Zur Auswahl zurechtschneiden", "Die Auswahl wegschneiden", "Nichts auswählen", "-",
           "Sampleformat ändern..."}},
         {"Ansicht", {"Ganze Datei", "Voller Zoom", "Zoom auf Auswahl", "Kleiner", "Größer"}},
         {"Effekte",

@@ -42,6 +42,7 @@ struct OpenImport {
     OpenOutcome outcome;
     bool cancelled = false;
     std::string failure;  // the text of an exception the decoder threw (EACMConvertor)
+    std::shared_ptr<const PeakSummary> peaks;  // the waveform's peaks of the sound read
     const char* why = "";  // German: why the file was not opened
 };
 
@@ -68,6 +69,11 @@ void ImportOnWorker(JobContext& job, const std::shared_ptr<OpenImport>& import,
     // A stop cuts the decoding short; what was decoded until then is not the file.
     import->cancelled = job.Cancelled();
     if (!import->cancelled && !import->outcome.read) import->why = WhyNotOpened(path);
+    if (!import->cancelled && import->outcome.read) {
+        const WavSound& sound = import->sound;
+        import->peaks = std::make_shared<const PeakSummary>(
+            PeakSummary::Build({sound.block.get(), sound.size, sound.is16Bit}));
+    }
 }
 
 }  // namespace
@@ -76,6 +82,8 @@ void TMainForm::OpenCommonSteps(const QString& fileName, bool thenClearSelection
     // MP3 files and the formats FFmpeg decodes become a temporary WAV file that is read and
     // deleted again; all of it on the job's worker, the window stays responsive.
     if (Busy()) return;
+    if (!ChangesMayGo([this, fileName, thenClearSelection] { OpenCommonSteps(fileName, thenClearSelection); }))
+        return;
     StopPlayback();  // nothing plays from the old sound while a new one may replace it
     RestoredSelection.reset();
     auto import = std::make_shared<OpenImport>();
@@ -115,6 +123,8 @@ void TMainForm::TakeOverImport(OpenImport& import, const QString& fileName, bool
         LeaveCurrentFile();
         Doc.InstallBlock(sound.block.release(), sound.size, sound.rate, sound.stereo,
                          sound.is16Bit);
+        Peaks = import.peaks;
+        NewSoundInstalled();
     }
 
     Doc.SelAnchor = 0;
@@ -122,6 +132,7 @@ void TMainForm::TakeOverImport(OpenImport& import, const QString& fileName, bool
     ZoomOutEd->setValue(Doc.SampleCount() / std::max(1, PaintBox1->width()));  // kept within 1 … 1000000
     PaintBox1Paint();
     if (outcome.read) EnterFile(fileName);
+    ShowSoundFacts();  // with the file's name, now that it is the current file
     if (thenClearSelection) Timer1->start();
 }
 

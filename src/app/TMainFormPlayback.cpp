@@ -4,6 +4,9 @@
 #include <QEventLoop>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <algorithm>
+#include <exception>
+#include <string>
 
 #include "HighQualityPermanentChange.h"
 #include "PermanentChange.h"
@@ -17,9 +20,15 @@
 
 namespace sonvira {
 
-void TMainForm::SpeedEdChange() { playback_.SpeedFieldChanged(); }
+void TMainForm::SpeedEdChange() {
+    playback_.SpeedFieldChanged();
+    ShowPitchChange();
+}
 
-void TMainForm::PitchEdChange() { playback_.PitchFieldChanged(); }
+void TMainForm::PitchEdChange() {
+    playback_.PitchFieldChanged();
+    ShowPitchChange();
+}
 
 void TMainForm::PauseBtnClick() { playback_.PauseOrResume(); }
 
@@ -52,21 +61,22 @@ void TMainForm::DoEffektClick() {
     const std::function<void(int)> showProgress = [this](int percent) { SetProStatus(percent); };
     // The pitch moves in place, block by block: half done it could not be taken back, so the
     // change is not cancelled.
-    RunSoundJob(
+    RunHistoryJob(
+        "Stimmen Effekt dauerhaft anwenden...", EditReach::WholeSound,
         [speed, pitch, highQuality, showProgress](AudioDocument& doc, JobContext& job) {
             const ProgressCallback progress = PostedProgress(job, showProgress);
             if (highQuality)
                 ApplyHighQualityPermanentChange(doc, speed, pitch, progress);
             else
                 ApplyPermanentChange(doc, speed, pitch, progress);
+            return EditResult::SamplesChanged;
         },
-        [this] {
+        [this](EditResult) {
             SpeedEd->SetValue(1);
             PitchEd->SetValue(1);
             StatusText->clear();
             PaintBox1Paint();
-        },
-        false);
+        });
 }
 
 void TMainForm::ConnectPlaybackControls() {
@@ -105,6 +115,16 @@ void TMainForm::LoadSettings() {
     const QSignalBlocker quiet(HighQualityCheck);  // taking the stored choice is no change
     HighQualityCheck->setChecked(highQuality);
     playback_.SetHighQuality(highQuality);
+    // The edit history's memory in MiB, when the user has set it; else the default rule.
+    std::optional<int64_t> undoLimit;
+    if (const auto mb = Settings.Get(kUndoMemorySetting)) {
+        try {
+            undoLimit = std::clamp<int64_t>(std::stoll(*mb), 0, int64_t{1} << 30) << 20;
+        } catch (const std::exception&) {
+            // not a number: the default rule
+        }
+    }
+    History_->OverrideLimit(undoLimit);
     LoadFilePlaces();
 }
 
@@ -119,13 +139,17 @@ void TMainForm::SetTransportPlaying(bool playing) {
 
 void TMainForm::PlayBtnClick() {
     if (Busy() || !playback_.BeginPlay()) return;
+    following_ = true;
     do {
         // Let the window handle its events for one marker step (about 60 per second),
         // sleeping while nothing happens.
         QEventLoop step;
         QTimer::singleShot(kMarkerStepMs, &step, &QEventLoop::quit);
         step.exec();
-        MovePlayMarker(MarkerColumn(State.ReadIndex, CurrentView()));
+        const int32_t readIndex = State.ReadIndex;
+        FollowPlayMarker(MarkerColumn(readIndex, CurrentView()));
+        MovePlayMarker(MarkerColumn(readIndex, CurrentView()));
+        ShowPlace();
     } while (playback_.PlayGoesOn());
     playback_.EndPlay();
     PaintBox1Paint();
@@ -138,7 +162,7 @@ void TMainForm::MovePlayMarker(int32_t x) {
     // The marker is drawn by exclusive-or: inverting its old column again and its new
     // column gives the same bitmap as a whole redraw, and the screen needs only those two
     // columns. This keeps playback cheap for the program and the display server.
-    if (ViewBitmap.size() == PaintBox1->size()) {
+    if (ViewBitmap.deviceIndependentSize() == QSizeF(PaintBox1->size())) {
         InvertColumn(ViewBitmap, old);
         InvertColumn(ViewBitmap, x);
     } else {

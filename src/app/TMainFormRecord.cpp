@@ -36,6 +36,7 @@ void TMainForm::CreateRecorder(std::function<std::unique_ptr<CaptureDevice>()> o
 
 void TMainForm::RecordBtnClick() {
     if (!RecordForm || !RecordBtn->isEnabled() || Busy()) return;
+    if (!ChangesMayGo([this] { RecordBtnClick(); })) return;
     if (Doc.DataSize != 0 && !AskOkCancel(Message(Msg::NewRecording), Message(Msg::NewRecordingLosesTheLast)))
         return;
     EnterBusy();  // nothing else may start, open or change the sound while recording
@@ -85,6 +86,8 @@ void TMainForm::TakeOverRecording() {
         // a stretch of a sound that is gone.
         LeaveCurrentFile();  // the new sound comes from no file
         Doc.InstallBlock(recording.block, recording.size, kRecordRate, true, true);
+        NewSoundInstalled();
+        Peaks.reset();  // a new block: its peaks are made when it is first drawn
         ZoomOutFullClick();
     }
     PlayBtn->setEnabled(true);

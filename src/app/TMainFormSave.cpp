@@ -1,6 +1,7 @@
 // "Speichern als WAV/MP3...": writes the sound as stored, in the format of the file type
 // chosen in the save dialog (not by the name's extension), as a job on the worker.
 #include <QFile>
+#include <QTimer>
 #include <memory>
 
 #include "MessageCatalogue.h"
@@ -13,7 +14,9 @@
 
 namespace sonvira {
 
-void TMainForm::SaveBtnClick() {
+void TMainForm::SaveBtnClick() { SaveThen({}); }
+
+void TMainForm::SaveThen(std::function<void()> afterSaved) {
     if (Busy() || Doc.DataSize == 0) return;  // Ctrl+S without a sound: nothing to save
     SaveDialog1->setDirectory(DialogStartFolder());
     if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) return;
@@ -31,10 +34,12 @@ void TMainForm::SaveBtnClick() {
             *outcome = SaveDocument(name, fileType, doc, settings, PostedProgress(job, showProgress), *encoder,
                                     &job.CancelFlag());
         },
-        [this, name, outcome] { ShowSaveOutcome(*outcome, name); }, fileType == kSaveTypeMp3);
+        [this, name, outcome, afterSaved = std::move(afterSaved)] { ShowSaveOutcome(*outcome, name, afterSaved); },
+        fileType == kSaveTypeMp3);
 }
 
-void TMainForm::ShowSaveOutcome(const SaveOutcome& outcome, const std::string& name) {
+void TMainForm::ShowSaveOutcome(const SaveOutcome& outcome, const std::string& name,
+                                const std::function<void()>& afterSaved) {
     if (outcome.cancelled) {
         SetProStatus(0);
         ShowMessage(QMessageBox::Information,
@@ -43,6 +48,10 @@ void TMainForm::ShowSaveOutcome(const SaveOutcome& outcome, const std::string& n
     }
     if (outcome.Saved()) {
         SavedOverOpenedFile(QFile::decodeName(QByteArray::fromStdString(name)));
+        History_->MarkSaved();
+        ShowHistorySteps();
+        // After the job has fully ended, so that what follows may start work of its own.
+        if (afterSaved) QTimer::singleShot(0, this, afterSaved);
         return;
     }
     const QString text = !outcome.message ? QString::fromUtf8(outcome.text.c_str())

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace sonvira {
 
@@ -13,7 +14,9 @@ TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent) {
 }
 
 void TPaintBox::paintEvent(QPaintEvent*) {
-    if (OnRender && (!Bitmap || Bitmap->size() != size())) OnRender();
+    if (OnRender && (!Bitmap || Bitmap->deviceIndependentSize() != QSizeF(size()) ||
+                     Bitmap->devicePixelRatio() != devicePixelRatioF()))
+        OnRender();
     if (!Bitmap) return;
     QPainter painter(this);
     painter.drawImage(0, 0, *Bitmap);
@@ -27,6 +30,9 @@ void TPaintBox::mouseMoveEvent(QMouseEvent* event) {
 }
 void TPaintBox::mouseReleaseEvent(QMouseEvent* event) {
     if (OnMouseUp) OnMouseUp(event);
+}
+void TPaintBox::wheelEvent(QWheelEvent* event) {
+    if (OnWheel) OnWheel(event);
 }
 
 }  // namespace sonvira

@@ -16,6 +16,7 @@ public:
 
     std::function<void()> OnRender;  // draws the bitmap for the current size
     std::function<void(QMouseEvent*)> OnMouseDown, OnMouseMove, OnMouseUp;
+    std::function<void(QWheelEvent*)> OnWheel;
     const QImage* Bitmap = nullptr;
 
 protected:
@@ -23,6 +24,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 }  // namespace sonvira

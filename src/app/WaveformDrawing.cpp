@@ -1,9 +1,8 @@
 #include "WaveformDrawing.h"
 
 #include <QPainter>
-#include <QPolygon>
-#include <cstdlib>
-#include <cstring>
+#include <algorithm>
+#include <cmath>
 
 namespace sonvira {
 namespace {
@@ -13,80 +12,102 @@ const QColor kBand(128, 128, 255);
 const QColor kLine(0, 255, 0);
 const QColor kAnchor(0, 255, 255);
 
-// A one-pixel line straight into the bitmap (Bresenham), clipped to it. Much cheaper
-// than a painter's stroke for a thousand short, steep segments per paint.
-void PlotLine(QImage& bitmap, QPoint from, QPoint to, QRgb colour) {
-    const int w = bitmap.width(), h = bitmap.height();
-    uchar* const bits = bitmap.bits();
+// The device columns of view column x: [first, first + count).
+struct DeviceColumns {
+    int first, count;
+};
+DeviceColumns ColumnsOf(int64_t x, double ratio) {
+    const auto first = static_cast<int64_t>(std::floor(x * ratio));
+    const auto next = static_cast<int64_t>(std::floor((x + 1) * ratio));
+    const auto clampInt = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -1, 1 << 24)); };
+    return {clampInt(first), clampInt(std::max<int64_t>(next - first, 1))};
+}
+
+// Row y of the bitmap. The bits are taken once per fill: QImage::scanLine() checks for a
+// shared copy on every call, which cost more than the pixels themselves.
+QRgb* Row(uchar* bits, qsizetype stride, int y) { return reinterpret_cast<QRgb*>(bits + y * stride); }
+
+void FillColumns(QImage& bitmap, DeviceColumns columns, int top, int bottom, QRgb colour) {
+    const int x0 = std::max(columns.first, 0), x1 = std::min(columns.first + columns.count, bitmap.width());
+    top = std::max(top, 0);
+    bottom = std::min(bottom, bitmap.height() - 1);
+    if (x0 >= x1 || top > bottom) return;
+    uchar* bits = bitmap.bits();
     const qsizetype stride = bitmap.bytesPerLine();
-    int x = from.x(), y = from.y();
-    const int dx = std::abs(to.x() - x), dy = -std::abs(to.y() - y);
-    const int sx = x < to.x() ? 1 : -1, sy = y < to.y() ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        if (x >= 0 && x < w && y >= 0 && y < h) reinterpret_cast<QRgb*>(bits + y * stride)[x] = colour;
-        if (x == to.x() && y == to.y()) return;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
+    for (int y = top; y <= bottom; ++y) std::fill(Row(bits, stride, y) + x0, Row(bits, stride, y) + x1, colour);
 }
 
-void DrawPolyline(QImage& bitmap, const QPolygon& points, QRgb colour) {
-    for (qsizetype i = 1; i < points.size(); ++i) PlotLine(bitmap, points[i - 1], points[i], colour);
-}
+// Larger values lower, the zero line in the middle.
+int RowOf(int16_t value, int height) { return static_cast<int>(int64_t{value} * (height - 1) / 65536 + height / 2); }
 
-QPolygon WaveformPoints(const AudioDocument& doc, ViewGeometry view, int w, int h) {
-    QPolygon points;
-    points.reserve(w + 1);
-    points << QPoint(0, 128);
-    for (int x = 0; x < w; ++x) {
-        const int64_t v = (int64_t(x) + view.scroll) * view.zoom;
-        if (doc.Is16Bit) {
-            if (2 * v >= doc.DataSize) continue;
-            int16_t s;
-            std::memcpy(&s, doc.SampleData + 2 * v, 2);
-            points << QPoint(x, static_cast<int>(int64_t(s) * (h - 1) / 65536 + h / 2));
+// One span per device column, each reaching back to its left neighbour's so the envelope
+// has no gaps: at full zoom consecutive samples are joined.
+void DrawEnvelope(QImage& bitmap, const AudioDocument& doc, ViewGeometry view, double ratio, const PeakSummary* peaks) {
+    const RawSamples samples = SamplesOf(doc);
+    const int64_t count = samples.Count();
+    const int64_t origin = int64_t{view.scroll} * view.zoom;
+    const bool usePeaks = peaks && peaks->Describes(samples);
+    const int h = bitmap.height();
+    const QRgb colour = kLine.rgb();
+    PeakRange previous;
+    for (int d = 0; d < bitmap.width(); ++d) {
+        const double perColumn = view.zoom / ratio;  // sample positions per device column
+        const int64_t first = origin + static_cast<int64_t>(std::floor(d * perColumn));
+        const int64_t last = std::max(first + 1, origin + static_cast<int64_t>(std::floor((d + 1) * perColumn)));
+        if (first >= count) break;
+        if (last <= 0) continue;
+        PeakRange range;
+        if (usePeaks) {
+            range = peaks->MinMax(samples, first, last);
         } else {
-            if (v >= doc.DataSize) continue;
-            points << QPoint(x, doc.SampleData[v] * (h - 1) / 255);
+            for (int64_t i = std::max<int64_t>(first, 0); i < std::min(last, count); ++i) range.Add(samples.At(i));
         }
+        if (range.Empty()) continue;
+        PeakRange drawn = range;
+        if (!previous.Empty()) {
+            drawn.min = std::min(range.min, previous.max);
+            drawn.max = std::max(range.max, previous.min);
+        }
+        // The lower value is the upper row.
+        const int top = RowOf(drawn.min, h), bottom = RowOf(drawn.max, h);
+        FillColumns(bitmap, {d, 1}, top, bottom, colour);
+        previous = range;
     }
-    return points;
 }
 
 }  // namespace
 
-void DrawWaveform(QImage& bitmap, const AudioDocument& doc, ViewGeometry view,
-                  int32_t playMarkerX) {
+RawSamples SamplesOf(const AudioDocument& doc) {
+    if (!doc.SampleData) return {};
+    return {doc.SampleData, doc.DataSize, doc.Is16Bit};
+}
+
+void DrawWaveform(QImage& bitmap, const AudioDocument& doc, ViewGeometry view, int32_t playMarkerX,
+                  const PeakSummary* peaks) {
     const int w = bitmap.width(), h = bitmap.height();
     bitmap.fill(kBackground);
     if (w == 0 || h == 0 || view.zoom <= 0) return;
-    QPainter painter(&bitmap);
+    const double ratio = bitmap.devicePixelRatio();
     const int32_t xa = ColumnOf(doc.SelAnchor, view);
     const int32_t xe = ColumnOf(doc.SelEnd, view);
     if (xa != xe) {
-        painter.setPen(kBand);
-        painter.setBrush(kBand);
-        painter.drawRect(QRect(QPoint(std::min(xa, xe), 0), QPoint(std::max(xa, xe), h - 1)));
+        const DeviceColumns from = ColumnsOf(std::min(xa, xe), ratio), to = ColumnsOf(std::max(xa, xe), ratio);
+        FillColumns(bitmap, {from.first, to.first + to.count - from.first}, 0, h - 1, kBand.rgb());
     }
-    painter.end();
-    if (doc.SampleData) DrawPolyline(bitmap, WaveformPoints(doc, view, w, h), kLine.rgb());
-    PlotLine(bitmap, {xa, 0}, {xa, h - 1}, kAnchor.rgb());
+    if (doc.SampleData) DrawEnvelope(bitmap, doc, view, ratio, peaks);
+    FillColumns(bitmap, ColumnsOf(xa, ratio), 0, h - 1, kAnchor.rgb());
     InvertColumn(bitmap, playMarkerX);
 }
 
 void InvertColumn(QImage& bitmap, int32_t x) {
-    if (x < 0 || x >= bitmap.width()) return;
+    const DeviceColumns columns = ColumnsOf(x, bitmap.devicePixelRatio());
+    const int x0 = std::max(columns.first, 0), x1 = std::min(columns.first + columns.count, bitmap.width());
+    if (x0 >= x1) return;
+    uchar* bits = bitmap.bits();
+    const qsizetype stride = bitmap.bytesPerLine();
     for (int y = 0; y < bitmap.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(bitmap.scanLine(y));
-        row[x] ^= 0x00FFFFFF;  // white drawn by exclusive-or
+        QRgb* row = Row(bits, stride, y);
+        for (int c = x0; c < x1; ++c) row[c] ^= 0x00FFFFFF;  // white drawn by exclusive-or
     }
 }
 

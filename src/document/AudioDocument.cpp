@@ -47,6 +47,11 @@ void AudioDocument::InstallBlock(uint8_t* block, int32_t size, int32_t rate, boo
 }
 
 void AudioDocument::InstallBlock(uint8_t* block, int32_t size) {
+    if (ReleasedBlockSlot && !*ReleasedBlockSlot && block != SampleData) {
+        ReleasedBlockSlot->reset(SampleData);
+        SampleData = nullptr;
+        DataSize = 0;
+    }
     ReleaseBlock();
     SampleData = block;
     DataSize = size;

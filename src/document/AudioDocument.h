@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "SampleBlock.h"
+
 namespace sonvira {
 
 // Frames lo … hi that a range command works on (see SelectionFrameRange).
@@ -40,6 +42,10 @@ public:
     // effects (one chunk at a time, the thread that runs them), so no sample is read while it is
     // written. Held only briefly: an effect never keeps it for a whole long sound.
     mutable std::mutex SampleLock;
+    // When set, the block InstallBlock lets go of is moved into this slot (if it is empty)
+    // instead of being freed: the edit history keeps the old block of a command that
+    // installs a new one without copying it.
+    SampleBlock* ReleasedBlockSlot = nullptr;
 
     int32_t Channels() const { return IsStereo ? 2 : 1; }
     int32_t BytesPerSample() const { return Is16Bit ? 2 : 1; }

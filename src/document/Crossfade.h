@@ -18,7 +18,8 @@ namespace sonvira {
 //  - InvalidFloatingPoint: d = 0 on a sound of at least one byte (the gain 0 / 0);
 //  - SoundTooShort: DataSize < c + h × bytes per frame, too short to cut;
 //  - OutOfMemory;
-//  - BlockReplaced: the new block of DataSize - c bytes is installed, selection 0.
+//  - BlockReplaced: the new block of DataSize - c bytes is installed, selection 0; the old
+//    block is only read, so the edit history can keep it as it was.
 // One thread at a time (a job's worker); replaces the block, so playback stops first.
 EditResult CrossfadeEndOntoStart(AudioDocument& doc, int64_t d);
 

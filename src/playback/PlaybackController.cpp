@@ -26,18 +26,38 @@ void PlaybackController::TakeFactorsFromFields(bool loop) {
 // The play range from the selection (sample positions, smaller first, frames for
 // stereo), or the whole sound. Not limited to the frame count here: the renderer's
 // test does that.
+PlayRange PlaybackController::SelectionRange() const {
+    if (doc_.SelAnchor == doc_.SelEnd) return {0, doc_.FrameCount()};
+    return {doc_.FrameOfSamplePosition(std::min(doc_.SelAnchor, doc_.SelEnd)),
+            doc_.FrameOfSamplePosition(std::max(doc_.SelAnchor, doc_.SelEnd))};
+}
+
 void PlaybackController::SetUpPlayRange() {
     state_.Paused = false;
-    state_.RangeStart = 0;
-    const int32_t frames = doc_.FrameCount();
-    state_.FrameCount = frames;
-    if (doc_.SelAnchor == doc_.SelEnd) {
-        state_.RangeEnd = frames;
-    } else {
-        state_.RangeStart = doc_.FrameOfSamplePosition(std::min(doc_.SelAnchor, doc_.SelEnd));
-        state_.RangeEnd = doc_.FrameOfSamplePosition(std::max(doc_.SelAnchor, doc_.SelEnd));
-    }
-    state_.PlayPosition = state_.RangeStart.load();
+    state_.FrameCount = doc_.FrameCount();
+    const PlayRange range = SelectionRange();
+    state_.RangeStart = range.start;
+    state_.RangeEnd = range.end;
+    state_.PlayPosition = StartFrame(cue_, range);
+}
+
+double PlaybackController::StartPosition() const { return StartFrame(cue_, SelectionRange()); }
+
+void PlaybackController::SetPlayPosition(double frame) {
+    cue_ = frame;
+    state_.PlayPosition = frame;
+}
+
+void PlaybackController::Seek(SeekKind kind, double seconds) {
+    const double from = playing_ ? state_.PlayPosition.load() : StartPosition();
+    SetPlayPosition(SeekTarget(from, kind, seconds, doc_.SampleRate.load(), SelectionRange(), doc_.FrameCount()));
+}
+
+void PlaybackController::SelectionChanged() {
+    if (!playing_) return;
+    const PlayRange range = SelectionRange();
+    state_.RangeStart = range.start;
+    state_.RangeEnd = range.end;
 }
 
 bool PlaybackController::BeginPlay() {
@@ -51,8 +71,10 @@ bool PlaybackController::BeginPlay() {
 }
 
 bool PlaybackController::PlayGoesOn() const {
-    const double position = state_.PlayPosition;
-    return !stopRequested_ && position < state_.RangeEnd && position < state_.FrameCount;
+    if (stopRequested_) return false;
+    const int32_t end = std::min(state_.RangeEnd.load(), state_.FrameCount.load());
+    if (state_.Loop && state_.RangeStart < end) return true;
+    return state_.PlayPosition < end;
 }
 
 void PlaybackController::EndPlay() {

@@ -15,6 +15,7 @@
 #include "AudioDocument.h"
 #include "PlaybackControls.h"
 #include "PlaybackState.h"
+#include "SeekTarget.h"
 #include "SoundOutput.h"
 
 namespace sonvira {
@@ -41,11 +42,14 @@ public:
     void TakeFactorsFromFields(bool loop);
 
     // Starts the play command: Paused cleared, the play range set from the selection,
+    // the position at the cue when it lies inside the range (else at the range's start),
     // the transport shown as playing, StopRequested cleared and the output started.
     // False, with nothing changed, when there is no output or a sound already plays.
     bool BeginPlay();
-    // The play loop's rule: it goes on while no stop was requested and the render
-    // position lies before both the range end and the frame count.
+    // The play loop's rule: it goes on while no stop was requested and, unless it loops
+    // over a range that is not empty, while the render position lies before both the
+    // range end and the frame count. A looping play outlives a range end moved before the
+    // position: the renderer takes it back to the start at its next block.
     bool PlayGoesOn() const;
     // Ends the play command: the output stopped (device first, then its thread) and
     // the transport shown as idle.
@@ -74,8 +78,19 @@ public:
     void SetLoop(bool loop) { state_.Loop = loop; }
     // "Hohe Klangqualität": the stream switches engines at its next block.
     void SetHighQuality(bool on) { state_.HighQuality = on; }
-    // Moves the play position (frames); a running sound continues from there.
-    void SetPlayPosition(double frame) { state_.PlayPosition = frame; }
+    // Moves the play position (frames) and the cue; a running sound continues from
+    // there, a stopped one starts there (see BeginPlay).
+    void SetPlayPosition(double frame);
+    // A seek key: moves the play position as SetPlayPosition does, from where the sound
+    // plays, or when stopped from where the play command would start.
+    void Seek(SeekKind kind, double seconds);
+    // Where the play command would start now (frames).
+    double StartPosition() const;
+    // The selection (or the whole sound) as frames: the range the play command plays.
+    PlayRange SelectionRange() const;
+    // After the selection changed: a running play takes the new range, effective at its
+    // next loop pass (the position is not moved).
+    void SelectionChanged();
 
 private:
     void SetUpPlayRange();
@@ -87,6 +102,7 @@ private:
     std::atomic<bool> stopRequested_{false};
     bool playing_ = false;
     bool couplingGuard_ = false;
+    double cue_ = 0;  // the last position set by a click or a seek
 };
 
 }  // namespace sonvira

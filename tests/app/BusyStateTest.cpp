@@ -156,6 +156,8 @@ const std::vector<BusyCommand>& BusyCommands() {
         {"Ctrl+S", [](BusyFixture& f) { QTest::keyClick(f.View(), Qt::Key_S, Qt::ControlModifier); }},
         {"crop", [](BusyFixture& f) { f.form.CropToSelectionClick(); }},
         {"louder (menu)", [](BusyFixture& f) { f.form.MenuItem("Lauter101")->trigger(); }},
+        {"Ctrl+Z", [](BusyFixture& f) { QTest::keyClick(f.View(), Qt::Key_Z, Qt::ControlModifier); }},
+        {"redo", [](BusyFixture& f) { f.form.RedoClick(); }},
         {"permanent change", [](BusyFixture& f) { f.form.DoEffektClick(); }},
         {"record", [](BusyFixture& f) { f.form.RecordBtnClick(); }},
         {"English", [](BusyFixture& f) { f.form.English1Click(); }},
@@ -243,6 +245,47 @@ TEST_F(BusyFixture, EveryCommandIsRefusedDuringARipAndTheRipStillCompletes) {
     }
     EXPECT_TRUE(modalSeen.isEmpty()) << modalSeen.toStdString() << " opened a dialog";
     EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+}
+
+// Ctrl+Z pressed during an import or a rip is refused, never run inside it; the sound each
+// brings in starts a history of its own.
+TEST_F(BusyFixture, UndoIsRefusedWhileBusyAndANewSoundStartsANewHistory) {
+    form.AskSaveChanges = [](bool) { return QMessageBox::Discard; };
+    QAction* undo = form.MenuItem("Rckgngig1");
+    const auto pressUndo = [&] {
+        QTest::keyClick(View(), Qt::Key_Z, Qt::ControlModifier);
+        form.UndoClick();
+    };
+    form.MenuItem("Schneller101")->trigger();
+    ASSERT_TRUE(test::WaitUntilIdle(form));
+    ASSERT_TRUE(undo->isEnabled());
+    const int32_t faster = doc.SampleRate;
+    StartHeldImport();
+    EXPECT_FALSE(undo->isEnabled());
+    pressUndo();
+    EXPECT_EQ(doc.SampleRate.load(), faster);
+    decoder->released = true;
+    ASSERT_TRUE(test::WaitUntilIdle(form));
+    EXPECT_EQ(doc.DataSize, HeldDecoder::kBytes);
+    EXPECT_FALSE(undo->isEnabled()) << "the opened sound has no steps yet";
+
+    form.MenuItem("Schneller101")->trigger();
+    ASSERT_TRUE(test::WaitUntilIdle(form));
+    ASSERT_TRUE(undo->isEnabled());
+    auto* dialog = test::Control<TMusikCDForm>(form, "MusikCDForm");
+    int32_t rateDuringRip = 0;
+    QTimer::singleShot(0, dialog, [&] {
+        reads->Hold();
+        dialog->BitBtnXP1Click();
+        ASSERT_TRUE(test::WaitUntil([&] { return reads->Waiting() > 0; }));
+        pressUndo();
+        rateDuringRip = doc.SampleRate;
+        reads->Release();
+    });
+    form.MusikCDBtnClick();
+    EXPECT_EQ(rateDuringRip, 8800);
+    EXPECT_EQ(doc.DataSize, 300 * 2352);
+    EXPECT_FALSE(undo->isEnabled()) << "the track has no steps yet";
 }
 
 // OK while a sound plays (in a loop): the sound stops before the first read.

@@ -5,10 +5,14 @@
 #include <QDoubleSpinBox>
 #include <QTimer>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "TEchoForm.h"
 #include "TMainForm.h"
+#include "PeakSummary.h"
 #include "TPaintBox.h"
+#include "WaveformDrawing.h"
 #include "ControlByName.h"
 #include "TempDir.h"
 #include "WaitForJob.h"
@@ -80,6 +84,66 @@ TEST_F(EditFixture, EffectsAskForTheirSpanAndReportFailures) {
     form.MenuItem("Schneller101")->trigger();
     ASSERT_TRUE(test::WaitUntilIdle(form));
     EXPECT_EQ(doc.SampleRate.load(), 1100);
+}
+
+std::vector<uint8_t> Bytes(const AudioDocument& doc) { return {doc.SampleData, doc.SampleData + doc.DataSize}; }
+
+// The items name the step they would take; undo puts back the sound, its selection and the
+// view, redo the edit's result; a step that swaps the block comes back with its zoom.
+TEST_F(EditFixture, UndoAndRedoNameTheStepAndPutBackSoundSelectionAndView) {
+    QAction* undo = form.MenuItem("Rckgngig1");
+    QAction* redo = form.MenuItem("Wiederherstellen1");
+    EXPECT_EQ(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(redo->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    auto* zoom = test::Control<QSpinBox>(form, "ZoomOutEd");
+    zoom->setValue(3);
+    doc.SelAnchor = 600;
+    doc.SelEnd = 100;
+    const std::vector<uint8_t> original = Bytes(doc);
+
+    form.MenuItem("Leiser101")->trigger();
+    ASSERT_TRUE(test::WaitUntilIdle(form));
+    const std::vector<uint8_t> quieter = Bytes(doc);
+    ASSERT_NE(quieter, original);
+    EXPECT_EQ(undo->text(), "Rückgängig: Leiser 10%");
+    EXPECT_TRUE(undo->isEnabled());
+
+    form.MenuItem("ZurAuswahlzurechtschneiden1")->trigger();
+    ASSERT_TRUE(test::WaitUntilIdle(form));
+    ASSERT_EQ(doc.DataSize, 1000);
+    EXPECT_EQ(zoom->value(), 5);
+    EXPECT_EQ(undo->text(), "Rückgängig: Zur Auswahl zurechtschneiden");
+
+    undo->trigger();
+    EXPECT_EQ(Bytes(doc), quieter);
+    EXPECT_EQ(doc.SelAnchor, 600);
+    EXPECT_EQ(doc.SelEnd, 100);
+    EXPECT_EQ(zoom->value(), 3) << "the view as it was before the crop";
+    EXPECT_EQ(redo->text(), "Wiederherstellen: Zur Auswahl zurechtschneiden");
+    EXPECT_EQ(undo->text(), "Rückgängig: Leiser 10%");
+    undo->trigger();
+    EXPECT_EQ(Bytes(doc), original);
+    // The picture follows: the waveform's peaks are those of the sound brought back (the
+    // same block as the quieter one), not of the quieter sound.
+    const RawSamples samples = SamplesOf(doc);
+    PeakRange whole;
+    for (int64_t i = 0; i < samples.Count(); ++i) whole.Add(samples.At(i));
+    ASSERT_NE(form.ShownPeaks(), nullptr);
+    const PeakRange shown = form.ShownPeaks()->MinMax(samples, 0, samples.Count());
+    EXPECT_EQ(std::pair(shown.min, shown.max), std::pair(whole.min, whole.max));
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), "Rückgängig");
+
+    redo->trigger();
+    EXPECT_EQ(Bytes(doc), quieter);
+    redo->trigger();
+    EXPECT_EQ(doc.DataSize, 1000);
+    EXPECT_EQ(zoom->value(), 5) << "the view as it was after the crop";
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_EQ(redo->text(), "Wiederherstellen");
 }
 
 }  // namespace

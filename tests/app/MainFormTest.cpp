@@ -60,7 +60,7 @@ TEST(MainForm, MenuHasEveryItemInOrder) {
     EXPECT_EQ(seen.join("\n").toStdString(),
               "Datei: Öffnen..., Zuletzt geöffnet, -, Speichern als WAV/MP3..., -, Von Musik-CD einlesen..., -, "
               "MP3 Ausgabe konfigurieren..., -, Beenden\n"
-              "Bearbeiten: Zur Auswahl zurechtschneiden, Die Auswahl wegschneiden, Nichts "
+              "Bearbeiten: Rückgängig, Wiederherstellen, -, Zur Auswahl zurechtschneiden, Die Auswahl wegschneiden, Nichts "
               "auswählen, -, Sampleformat ändern...\n"
               "Ansicht: Ganze Datei, Voller Zoom, Zoom auf Auswahl, Kleiner, Größer\n"
               "Effekte: Echo..., Weich einblenden, Weich ausblenden, Ende auf Anfang überblenden, "

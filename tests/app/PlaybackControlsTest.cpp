@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -206,7 +207,7 @@ TEST_F(PlaybackFixture, PermanentChangePutsSpeedIntoTheRateAndResetsTheFields) {
     EXPECT_EQ(speedEd->Value(), 1);
     EXPECT_EQ(pitchEd->Value(), 1);
     EXPECT_EQ(state.SpeedFactor, 1);
-    EXPECT_TRUE(statusText->text().isEmpty());
+    EXPECT_EQ(statusText->text(), "Position 0:00.000") << "the old text gone, the place shown";
 
     doc.ReleaseBlock();  // without a sound nothing changes, not even the fields
     speedEd->SetValue(2);
@@ -298,6 +299,44 @@ TEST_F(PlaybackFixture, CommandThatReplacesTheBlockStopsPlaybackFirst) {
     ASSERT_TRUE(test::WaitUntilIdle(form));
     EXPECT_EQ(stopsBeforeCrop, 1) << "the stream was stopped before the block was replaced";
     EXPECT_EQ(doc.DataSize, 200);
+    EXPECT_TRUE(playBtn->isEnabled());
+}
+
+// Undoing an effect that rewrote samples in place lets the sound play on; undoing a crop
+// swaps the block, so playback stops first, as the crop itself did.
+TEST_F(PlaybackFixture, UndoWhilePlayingStopsOnlyForASwappedBlock) {
+    Load(44100, false);
+    for (int32_t k = 0; k < doc.DataSize; ++k) doc.SampleData[k] = static_cast<uint8_t>(k * 7);
+    const std::vector<uint8_t> original(doc.SampleData, doc.SampleData + doc.DataSize);
+    form.MenuItem("Leiser101")->trigger();
+    ASSERT_TRUE(test::WaitUntilIdle(form));
+    int stopsAtUndo = -1;
+    bool playingAfterUndo = false;
+    During(30, [&] {
+        form.UndoClick();
+        stopsAtUndo = output->stops;
+        playingAfterUndo = form.Playback().Playing();
+    });
+    During(80, [&] { form.StopBTNClick(); });
+    form.PlayBtnClick();
+    EXPECT_EQ(stopsAtUndo, 0);
+    EXPECT_TRUE(playingAfterUndo);
+    EXPECT_TRUE(std::equal(original.begin(), original.end(), doc.SampleData));
+
+    doc.SelAnchor = 100;
+    doc.SelEnd = 200;
+    form.CropToSelectionClick();
+    ASSERT_TRUE(test::WaitUntilIdle(form));
+    ASSERT_EQ(doc.DataSize, 200);
+    const int stopsBefore = output->stops;
+    During(30, [&] {
+        form.UndoClick();
+        stopsAtUndo = output->stops - stopsBefore;
+    });
+    form.PlayBtnClick();
+    ASSERT_TRUE(test::WaitUntilIdle(form));
+    EXPECT_EQ(stopsAtUndo, 1) << "the stream was stopped before the block was swapped back";
+    EXPECT_EQ(doc.DataSize, 88200);
     EXPECT_TRUE(playBtn->isEnabled());
 }
 

@@ -140,7 +140,7 @@ TEST_F(RecordingFixture, WholeBlocksInOrderBecomeTheSound) {
         EXPECT_EQ(samples[2 * (k + 1) * kBlockFrames - 1], k + 1) << "block " << k;
     }
     EXPECT_TRUE(playBtn->isEnabled() && recordBtn->isEnabled() && !stopBtn->isEnabled());
-    EXPECT_TRUE(statusText->text().isEmpty());
+    EXPECT_TRUE(statusText->text().startsWith("Position ")) << "the status bar shows where the user is again";
     EXPECT_FALSE(device->Running()) << "the input is closed again";
     EXPECT_EQ(device->Starts(), 1);
 }

@@ -14,9 +14,14 @@ namespace sonvira::test {
 class TimerSoundOutput : public SoundOutput {
 public:
     int starts = 0, stops = 0;
+    // The source frame each rendered block began at: what was heard, block by block.
+    std::vector<double> heard;
     void Start(PlaybackState& state, const AudioDocument& doc) override {
         ++starts;
-        timer_.callOnTimeout([&state, &doc, this] { FillBuffer(state, doc, block_.data(), 8192); });
+        timer_.callOnTimeout([&state, &doc, this] {
+            heard.push_back(state.PlayPosition.load());
+            FillBuffer(state, doc, block_.data(), 8192);
+        });
         timer_.start(2);
     }
     void Stop() override {

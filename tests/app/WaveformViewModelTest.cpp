@@ -53,11 +53,6 @@ TEST(WaveformViewModel, ScrollRangeForAZoomAndTheFractionKept) {
     EXPECT_EQ(ScrollMaximum(1000, 760, 2), 1) << "the sound fits: at least 1";
     EXPECT_EQ(ScrollMaximum(0, 760, 100), 1);
     EXPECT_EQ(ScrollMaximum(int64_t{1} << 40, 0, 1), std::numeric_limits<int32_t>::max());
-
-    EXPECT_EQ(ScrollKeepingFraction(50, 3000, 1000), 150);
-    EXPECT_EQ(ScrollKeepingFraction(2'000'000, 2'000'000, 2'100'000), 1'904'761)
-        << "no 32-bit wrap on long sounds";
-    EXPECT_EQ(ScrollKeepingFraction(7, 100, 0), 7) << "no old range: the position stays";
 }
 
 TEST(WaveformViewModel, ZoomCommandsRoundHalfToEvenWithinTheFieldsBounds) {
@@ -83,6 +78,34 @@ TEST(WaveformViewModel, SelectionZoomAndScrollingBack) {
     EXPECT_EQ(ScrollToSelection(-50, 10, 1, 1000), 0);
     EXPECT_EQ(ScrolledBack(25), 15);
     EXPECT_EQ(ScrolledBack(5), 0);
+}
+
+TEST(WaveformViewModel, FollowingThePlayMarkerAPageAtATime) {
+    const struct {
+        int32_t marker;
+        ViewGeometry view;
+        int32_t maximum, scroll;
+    } cases[] = {
+        {0, {100, 10}, 5000, 100},      {759, {100, 10}, 5000, 100},  // in sight: stays
+        {760, {100, 10}, 5000, 860},    // off the right edge: the next page starts at it
+        {1500, {100, 10}, 5000, 1600},  // a seek far ahead
+        {-30, {100, 10}, 5000, 70},     // looped back before the view
+        {-300, {100, 10}, 5000, 0},     // not below 0
+        {4000, {2000, 10}, 5000, 5000}, // not beyond the last page
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScrollToFollow(c.marker, c.view, 760, c.maximum), c.scroll) << "marker at " << c.marker;
+}
+
+TEST(WaveformViewModel, ZoomingKeepsItsFocusInPlace) {
+    // Sample 150000 at zoom 100 lies at column 1500 − 1200 = 300 of the view.
+    EXPECT_EQ(FocusColumn(150'000, {1200, 100}, 760), 300);
+    EXPECT_EQ(FocusColumn(150'000, {0, 100}, 760), 380) << "out of sight: the middle";
+    EXPECT_EQ(FocusColumn(150'000, {1600, 100}, 760), 380);
+    EXPECT_EQ(ScrollKeeping(150'000, 300, 67, 1'000'000), 2238 - 300) << "Größer from 100: 2238.8 truncated";
+    EXPECT_EQ(ScrollKeeping(150'000, 300, 150, 1'000'000), 700);
+    EXPECT_EQ(ScrollKeeping(150'000, 600, 1000, 1'000'000), 0) << "not below 0";
+    EXPECT_EQ(ScrollKeeping(150'000, 0, 1, 1000), 1000) << "not beyond the maximum";
 }
 
 }  // namespace

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QMenu>
+#include <QWheelEvent>
+#include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "TMainForm.h"
 #include "TPaintBox.h"
 #include "TProgressPanel.h"
 #include "ControlByName.h"
 #include "TempDir.h"
+#include "PeakSummary.h"
 #include "WaveformDrawing.h"
 
 namespace sonvira {
@@ -87,6 +93,65 @@ TEST(DrawWaveform, PlayMarkerInvertsAndASecondDrawRestores) {
     EXPECT_EQ(Pixel(image, 20, 2), qRgb(159, 255, 255)) << "background inverted";
 }
 
+// The green rows of device column x: the first and the last.
+std::pair<int, int> GreenRows(const QImage& image, int x) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        if (Pixel(image, x, y) == kLine) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    return {top, bottom};
+}
+
+std::vector<uint8_t> Sixteen(const std::vector<int16_t>& values) {
+    std::vector<uint8_t> bytes(values.size() * 2);
+    std::memcpy(bytes.data(), values.data(), bytes.size());
+    return bytes;
+}
+
+TEST(DrawWaveform, ASteadyToneIsASteadyBandAndAClickShows) {
+    // 441 Hz at 44100: one period per 100 samples; every column of zoom 130 holds a whole
+    // period, from a different phase (one sample per column would draw random heights).
+    std::vector<int16_t> tone(44100);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(std::lround(16000 * std::sin(2 * M_PI * static_cast<double>(i) / 100.0)));
+    tone[30'017] = -32000;  // a click between two drawn samples
+    Document d(Sixteen(tone), true);
+    QImage image(600, 101, QImage::Format_RGB32);
+    for (const bool withPeaks : {false, true}) {
+        const PeakSummary peaks = PeakSummary::Build(SamplesOf(d.doc));
+        DrawWaveform(image, d.doc, {0, 130}, -1, withPeaks ? &peaks : nullptr);
+        const auto first = GreenRows(image, 1);
+        EXPECT_NEAR(first.first, 50 - 24, 1);
+        EXPECT_NEAR(first.second, 50 + 24, 1);
+        int differing = 0;
+        for (int x = 1; x < 44'100 / 130; ++x)
+            if (x != 30'017 / 130 && std::abs(GreenRows(image, x).first - first.first) + std::abs(GreenRows(image, x).second - first.second) > 1)
+                ++differing;
+        EXPECT_EQ(differing, 0) << "every column spans the tone's peaks";
+        EXPECT_EQ(GreenRows(image, 30'017 / 130).first, 2) << "the click reaches near the top";
+    }
+}
+
+TEST(DrawWaveform, SharpAtTwiceTheScale) {
+    std::vector<int16_t> ramp(200);  // each sample about two device rows below the one before
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<int16_t>(-20000 + 200 * int(i));
+    Document d(Sixteen(ramp), true);
+    QImage image(2 * 100, 2 * 300, QImage::Format_RGB32);
+    image.setDevicePixelRatio(2);
+    d.doc.SelAnchor = d.doc.SelEnd = 20;
+    DrawWaveform(image, d.doc, {0, 2}, 40);  // a logical column: two samples, one per device column
+    // Columns 10 (the anchor line) and 40 (the marker) cover the waveform.
+    int doubled = 0;
+    for (int x = 0; x < 100; ++x)
+        if (x != 10 && x != 40 && GreenRows(image, 2 * x) == GreenRows(image, 2 * x + 1)) ++doubled;
+    EXPECT_EQ(doubled, 0) << "each device column shows its own sample";
+    for (const int x : {20, 21}) EXPECT_EQ(Pixel(image, x, 0), kAnchor) << "anchor line: one logical column";
+    EXPECT_EQ(Pixel(image, 22, 0), kBackground);
+    for (const int x : {80, 81}) EXPECT_EQ(Pixel(image, x, 0), qRgb(159, 255, 255)) << "the marker, inverted";
+    EXPECT_EQ(Pixel(image, 79, 0), kBackground);
+}
+
 // The main window with a 760-column view.
 struct ViewFixture : ::testing::Test {
     test::TempDir dir;
@@ -101,7 +166,7 @@ struct ViewFixture : ::testing::Test {
     }
 };
 
-TEST_F(ViewFixture, ZoomSetsScrollRangeAndKeepsTheFraction) {
+TEST_F(ViewFixture, ZoomSetsScrollRangeAndKeepsTheSelectionInPlace) {
     Load(2000, true, false);  // 1000 samples
     zoomOutEd->setValue(2);
     zoomOutEd->setValue(1);
@@ -109,14 +174,36 @@ TEST_F(ViewFixture, ZoomSetsScrollRangeAndKeepsTheFraction) {
     zoomOutEd->setValue(2);
     EXPECT_EQ(scrollBar1->maximum(), 1);
 
-    Load(400000, true, false);
+    Load(400000, true, false);  // 200000 samples
     zoomOutEd->setValue(100);
-    scrollBar1->setMaximum(1000);
-    scrollBar1->setValue(50);
+    scrollBar1->setValue(500);  // the view shows 50000 … 126000
+    doc.SelAnchor = 80000;      // the middle, 90000, at column 900 − 500 = 400
+    doc.SelEnd = 100000;
     zoomOutEd->setValue(150);
     const int m = (200000 - 760 * 150) / 150;
     EXPECT_EQ(scrollBar1->maximum(), m);
-    EXPECT_EQ(scrollBar1->value(), 50 * m / 1000);
+    EXPECT_EQ(scrollBar1->value(), 90000 / 150 - 400) << "the selection's middle stays at its column";
+
+    doc.SelAnchor = doc.SelEnd = 0;  // no selection, stopped: where F11 starts, out of sight
+    scrollBar1->setValue(0);
+    form.Playback().SetPlayPosition(150000);
+    zoomOutEd->setValue(100);
+    EXPECT_EQ(scrollBar1->value(), 150000 / 100 - 380) << "brought to the middle";
+
+    // Ctrl+wheel zooms around the sample under the mouse; the wheel alone scrolls.
+    auto* view = test::Control<TPaintBox>(form, "PaintBox1");
+    const int64_t under = (200 + int64_t{scrollBar1->value()}) * 100;
+    QWheelEvent in(QPointF(200, 50), view->mapToGlobal(QPointF(200, 50)), {}, {0, 120}, Qt::NoButton,
+                   Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view, &in);
+    EXPECT_EQ(zoomOutEd->value(), 67);
+    EXPECT_EQ(scrollBar1->value(), under / 67 - 200);
+    const int before = scrollBar1->value();
+    QWheelEvent back(QPointF(200, 50), view->mapToGlobal(QPointF(200, 50)), {}, {0, -240}, Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view, &back);
+    EXPECT_EQ(zoomOutEd->value(), 67);
+    EXPECT_EQ(scrollBar1->value(), before + 2 * 76);
 }
 
 TEST_F(ViewFixture, ZoomStepsRoundHalfToEven) {

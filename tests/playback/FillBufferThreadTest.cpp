@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "EditHistory.h"
 #include "FillBuffer.h"
+#include "Volume.h"
 #include "TestDocument.h"
 
 #include <atomic>
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -23,6 +27,7 @@ public:
     StreamThread(PlaybackState& state, const AudioDocument& doc) : thread_([this, &state, &doc] {
         std::vector<int16_t> out(2 * kBlockFrames);
         while (!stop_) {
+            const std::lock_guard<std::mutex> samples(doc.SampleLock);  // as the stream thread does
             FillBuffer(state, doc, out.data(), kOutputBlockBytes);
             ++blocks_;
         }
@@ -97,6 +102,33 @@ TEST(FillBufferThreads, PositionWrittenDuringARenderIsKept) {
         EXPECT_GT(moved, 0.0) << "jump " << jump;
         EXPECT_EQ(std::fmod(moved, 1.0), 0.0) << "jump " << jump << ": the write was lost";
     }
+}
+
+// Undo and redo of an in-place effect while blocks render from the same sound: the swap
+// holds the sample lock chunk by chunk, so no block reads a half-swapped chunk's bytes
+// unguarded (ThreadSanitizer), and the sound ends exactly as the steps say.
+TEST(FillBufferThreads, UndoAndRedoWhilePlaying) {
+    AudioDocument doc;
+    test::Load(doc, test::RandomDocument(600000, 44100, true, true, 11));
+    PlaybackState state;
+    state.RangeEnd = 600000;
+    state.Loop = true;
+    EditHistory history;
+    history.StartNewSound();
+    const std::vector<uint8_t> before(doc.SampleData, doc.SampleData + doc.DataSize);
+    StreamThread stream(state, doc);
+    history.Do(doc, "Leiser 10%", EditReach::Selection, &Quieter, {});
+    const std::vector<uint8_t> after(doc.SampleData, doc.SampleData + doc.DataSize);
+    for (int round = 0; round < 6; ++round) {
+        history.Undo(doc);
+        stream.WaitForBlocks(stream.Blocks() + 1);
+        history.Redo(doc);
+        stream.WaitForBlocks(stream.Blocks() + 1);
+    }
+    history.Undo(doc);
+    const std::lock_guard<std::mutex> hold(doc.SampleLock);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), doc.SampleData));
+    EXPECT_NE(before, after);
 }
 
 }  // namespace

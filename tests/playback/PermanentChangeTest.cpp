@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "EditHistory.h"
 #include "PermanentChange.h"
 #include "ScalarReferenceRenderer.h"
 #include "TestDocument.h"
@@ -21,6 +22,36 @@ std::vector<int> Progress(AudioDocument& doc, double speed, double pitch) {
     std::vector<int> seen;
     ApplyPermanentChange(doc, speed, pitch, [&](int percent) { seen.push_back(percent); });
     return seen;
+}
+
+// The permanent change as a step of the edit history: undo gives back the samples and the
+// rate byte for byte, redo the changed ones, whichever format.
+TEST(PermanentChange, UndoAndRedoAreExact) {
+    for (const bool stereo : {false, true}) {
+        for (const bool is16 : {false, true}) {
+            AudioDocument doc;
+            test::Load(doc, test::RandomDocument(5000, 22050, stereo, is16, 3));
+            const std::vector<uint8_t> before = Bytes(doc);
+            EditHistory history;
+            history.StartNewSound();
+            const DoneEdit done = history.Do(doc, "Stimmen Effekt dauerhaft anwenden...", EditReach::WholeSound,
+                                             [](AudioDocument& d) {
+                                                 ApplyPermanentChange(d, 1.5, 0.7, {});
+                                                 return EditResult::SamplesChanged;
+                                             },
+                                             {});
+            ASSERT_FALSE(done.notUndoable);
+            const std::vector<uint8_t> after = Bytes(doc);
+            ASSERT_NE(after, before);
+            ASSERT_EQ(doc.SampleRate, 33075);
+            history.Undo(doc);
+            EXPECT_EQ(Bytes(doc), before) << stereo << is16;
+            EXPECT_EQ(doc.SampleRate, 22050);
+            history.Redo(doc);
+            EXPECT_EQ(Bytes(doc), after) << stereo << is16;
+            EXPECT_EQ(doc.SampleRate, 33075);
+        }
+    }
 }
 
 TEST(PermanentChange, ProgressOncePerBlockThenZero) {

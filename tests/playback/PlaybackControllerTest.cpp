@@ -88,23 +88,107 @@ TEST_F(ControllerFixture, PlayLoopEndsOnStopOrAtEitherEnd) {
     ASSERT_TRUE(controller.BeginPlay());
     EXPECT_TRUE(controller.PlayGoesOn());
     const struct {
+        bool loop;
         double position;
-        int32_t frameCount;
+        int32_t rangeStart, frameCount;
         bool goesOn;
     } cases[] = {
-        {499.9, 1000, true}, {500, 1000, false},  // the range end
-        {300, 300, false},   {299, 300, true},    // a sound shortened meanwhile
-        {0, 1000, true},                          // rewound before the range start
+        {false, 499.9, 100, 1000, true}, {false, 500, 100, 1000, false},  // the range end
+        {false, 300, 100, 300, false},   {false, 299, 100, 300, true},    // a sound shortened meanwhile
+        {false, 0, 100, 1000, true},                                      // rewound before the range start
+        // Looping: an end moved before the position is the renderer's to wrap, not an end.
+        {true, 700, 100, 1000, true},
+        {true, 500, 600, 1000, false},  // an empty range
+        {true, 300, 100, 0, false},     // the sound is gone
     };
     for (const auto& c : cases) {
+        controller.SetLoop(c.loop);
         state().PlayPosition = c.position;
+        state().RangeStart = c.rangeStart;
         state().FrameCount = c.frameCount;
-        EXPECT_EQ(controller.PlayGoesOn(), c.goesOn) << c.position << " of " << c.frameCount;
+        EXPECT_EQ(controller.PlayGoesOn(), c.goesOn)
+            << (c.loop ? "looping at " : "at ") << c.position << " of " << c.frameCount;
     }
     state().PlayPosition = 200;
     state().FrameCount = 1000;
     controller.RequestStop();
     EXPECT_FALSE(controller.PlayGoesOn());
+    controller.EndPlay();
+}
+
+TEST(SeekTarget, StepsInTheSoundsOwnTimeAndJumpsToTheRangesEnds) {
+    const PlayRange range{10'000, 30'000};
+    const struct {
+        double from;
+        SeekKind kind;
+        double seconds;
+        double to;
+    } cases[] = {
+        {20'000, SeekKind::Forward, 1, 42'050},  // 22050 frames per second
+        {20'000, SeekKind::Back, 1, 0},          // not below 0
+        {50'000, SeekKind::Back, 0.5, 38'975},
+        {90'000, SeekKind::Forward, 5, 100'000},  // not beyond the end
+        {1.5, SeekKind::ToStart, 1, 10'000},
+        {1.5, SeekKind::ToEnd, 1, 30'000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SeekTarget(c.from, c.kind, c.seconds, 22'050, range, 100'000), c.to)
+            << c.from << " kind " << int(c.kind);
+    EXPECT_EQ(SeekTarget(5, SeekKind::ToEnd, 1, 22'050, {0, 200'000}, 100'000), 100'000)
+        << "a range beyond a shortened sound";
+    EXPECT_EQ(SeekTarget(5, SeekKind::Forward, 1, 22'050, {0, 0}, 0), 0) << "no sound";
+
+    EXPECT_EQ(StartFrame(15'000, range), 15'000) << "a cue inside the range";
+    EXPECT_EQ(StartFrame(30'000, range), 10'000) << "at the range end: from its start";
+    EXPECT_EQ(StartFrame(9'999, range), 10'000);
+}
+
+TEST_F(ControllerFixture, AClickOrSeekWhileStoppedIsWherePlayStarts) {
+    Load(10 * 44100, true);
+    controller.SetPlayPosition(3 * 44100);
+    EXPECT_EQ(controller.StartPosition(), 3 * 44100);
+    controller.Seek(SeekKind::Forward, 1);
+    EXPECT_EQ(controller.StartPosition(), 4 * 44100);
+    ASSERT_TRUE(controller.BeginPlay());
+    EXPECT_EQ(state().PlayPosition, 4 * 44100) << "nothing selected: starts at the cue";
+    controller.EndPlay();
+
+    doc.SelAnchor = 2 * 5 * 44100;  // sample positions of a stereo sound: 5 s … 6 s
+    doc.SelEnd = 2 * 6 * 44100;
+    EXPECT_EQ(controller.StartPosition(), 5 * 44100) << "a cue outside the selection: its start";
+    controller.Seek(SeekKind::Forward, 0.5);
+    EXPECT_EQ(controller.StartPosition(), 5.5 * 44100) << "stopped, a seek starts from there";
+    ASSERT_TRUE(controller.BeginPlay());
+    EXPECT_EQ(state().PlayPosition, 5.5 * 44100);
+    state().PlayPosition = 5.75 * 44100;  // the renderer moved on
+    controller.Seek(SeekKind::Back, 0.5);
+    EXPECT_EQ(state().PlayPosition, 5.25 * 44100) << "playing, a seek starts from the sound's position";
+    controller.Seek(SeekKind::ToEnd, 0);
+    EXPECT_EQ(state().PlayPosition, 6 * 44100);
+    controller.Seek(SeekKind::ToStart, 0);
+    EXPECT_EQ(state().PlayPosition, 5 * 44100);
+    controller.EndPlay();
+}
+
+TEST_F(ControllerFixture, ARunningPlayTakesAChangedSelectionAsItsRange) {
+    Load(1000, false);
+    doc.SelAnchor = 100;
+    doc.SelEnd = 500;
+    controller.SelectionChanged();  // stopped: nothing to follow
+    EXPECT_EQ(state().RangeEnd, 0);
+    ASSERT_TRUE(controller.BeginPlay());
+    state().PlayPosition = 300;
+    const struct {
+        int32_t anchor, end, start, stop;
+    } cases[] = {{100, 400, 100, 400}, {450, 200, 200, 450}, {7, 7, 0, 1000}};
+    for (const auto& c : cases) {
+        doc.SelAnchor = c.anchor;
+        doc.SelEnd = c.end;
+        controller.SelectionChanged();
+        EXPECT_EQ(state().RangeStart, c.start);
+        EXPECT_EQ(state().RangeEnd, c.stop);
+        EXPECT_EQ(state().PlayPosition, 300) << "the position is the renderer's to move";
+    }
     controller.EndPlay();
 }
 

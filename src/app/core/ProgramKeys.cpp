@@ -14,7 +14,19 @@ const std::vector<ProgramKey>& ProgramKeys() {
         {"Ctrl+O", "Öffnen..."},
         {"Ctrl+S", "Speichern als WAV/MP3..."},
         {"Ctrl+Q", "Beenden"},
+        {"Ctrl+Z", "Rückgängig"},
+        {"Ctrl+Y, Ctrl+Shift+Z", "Wiederherstellen"},
         {"Alt", "Mit dem unterstrichenen Buchstaben: ein Menü öffnen"},
+        {"Ctrl++, Ctrl+=", "Größer"},
+        {"Ctrl+-", "Kleiner"},
+        {"Ctrl+0", "Ganze Datei"},
+        {"Left, Right", "Eine Sekunde zurück oder vor, auch beim Abspielen"},
+        {"Shift+Left, Shift+Right", "Fünf Sekunden zurück oder vor, auch beim Abspielen"},
+        {"Home, End", "Zum Anfang oder Ende der Auswahl, ohne Auswahl des Klangs"},
+        {"Ctrl+Left, Ctrl+Right", "Den Anfang der Auswahl um 10 ms verschieben"},
+        {"Ctrl+Shift+Left, Ctrl+Shift+Right", "Den Anfang der Auswahl um eine Spalte der Ansicht verschieben"},
+        {"Alt+Left, Alt+Right", "Das Ende der Auswahl um 10 ms verschieben"},
+        {"Alt+Shift+Left, Alt+Shift+Right", "Das Ende der Auswahl um eine Spalte der Ansicht verschieben"},
     };
     return keys;
 }

@@ -36,12 +36,6 @@ int32_t ScrollMaximum(int64_t sampleCount, int64_t width, int32_t zoom) {
     return static_cast<int32_t>(std::min<int64_t>(m, std::numeric_limits<int32_t>::max()));
 }
 
-int32_t ScrollKeepingFraction(int32_t position, int32_t newMaximum, int32_t oldMaximum) {
-    if (oldMaximum <= 0) return position;
-    // In 64 bits: a 32-bit product could wrap to a negative position on long sounds.
-    return static_cast<int32_t>(int64_t{position} * newMaximum / oldMaximum);
-}
-
 int32_t ZoomToShow(int64_t samples, int width) {
     return ZoomFieldValue(static_cast<double>(samples) / std::max(1, width));
 }
@@ -56,5 +50,20 @@ int32_t ScrollToSelection(int32_t anchor, int32_t end, int32_t zoom, int32_t max
 }
 
 int32_t ScrolledBack(int32_t position) { return std::max(0, position - 10); }
+
+int32_t ScrollToFollow(int32_t markerColumn, ViewGeometry view, int width, int32_t maximum) {
+    if (markerColumn >= 0 && markerColumn < width) return view.scroll;
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{view.scroll} + markerColumn, 0, std::max(maximum, 0)));
+}
+
+int32_t ScrollKeeping(int64_t focus, int column, int32_t zoom, int32_t maximum) {
+    const int64_t scroll = focus / std::max(zoom, 1) - column;
+    return static_cast<int32_t>(std::clamp<int64_t>(scroll, 0, std::max(maximum, 0)));
+}
+
+int FocusColumn(int64_t focus, ViewGeometry before, int width) {
+    const int64_t column = focus / std::max(before.zoom, 1) - before.scroll;
+    return column >= 0 && column < width ? static_cast<int>(column) : width / 2;
+}
 
 }  // namespace sonvira

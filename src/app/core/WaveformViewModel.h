@@ -37,9 +37,6 @@ int32_t SamplePositionAt(int x, ViewGeometry view, int32_t sampleCount);
 // shows the end of the sound.
 int32_t ScrollMaximum(int64_t sampleCount, int64_t width, int32_t zoom);
 
-// The scroll position that keeps the view at the same fraction of the sound when the
-// maximum changes from oldMaximum to newMaximum (the old position when there was none).
-int32_t ScrollKeepingFraction(int32_t position, int32_t newMaximum, int32_t oldMaximum);
 
 // "Ganze Datei" and "Zoom auf Auswahl": the zoom that shows `samples` positions in a
 // view `width` columns wide.
@@ -54,5 +51,19 @@ int32_t ScrollToSelection(int32_t anchor, int32_t end, int32_t zoom, int32_t max
 
 // Opening the "Effekte" menu scrolls ten columns toward the start, not below 0.
 int32_t ScrolledBack(int32_t position);
+
+// Following the play marker a page at a time: the scroll position that shows the marker
+// (its column `markerColumn` in the view as it is, `width` columns wide), putting it at
+// the left edge when it has left the view; the position unchanged while it is in sight.
+// Limited to 0 … maximum.
+int32_t ScrollToFollow(int32_t markerColumn, ViewGeometry view, int width, int32_t maximum);
+
+// The scroll position that keeps sample position `focus` at view column `column` after
+// the zoom changes to `zoom`, limited to 0 … maximum.
+int32_t ScrollKeeping(int64_t focus, int column, int32_t zoom, int32_t maximum);
+
+// The column at which to keep a zoom's focus: its column in the view as it was, or the
+// middle of the view when it was out of sight.
+int FocusColumn(int64_t focus, ViewGeometry before, int width);
 
 }  // namespace sonvira

@@ -1,0 +1,225 @@
+// Seeking and adjusting the loop in the real window: a click or a seek key while stopped
+// is where F11 starts; during playback the keys move the sound heard at once, and moved
+// loop edges take effect without stopping.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+#include "ControlByName.h"
+#include "TMainForm.h"
+#include "TPaintBox.h"
+#include "TempDir.h"
+#include "TimerSoundOutput.h"
+
+namespace sonvira {
+namespace {
+
+constexpr int32_t kRate = 44100;
+
+struct PositionFixture : ::testing::Test {
+    test::TempDir dir;
+    TMainForm form{QString::fromStdString(dir.path().string())};
+    AudioDocument& doc = form.Document();
+    PlaybackState& state = form.PlayState();
+    TPaintBox* view = test::Control<TPaintBox>(form, "PaintBox1");
+    QSpinBox* zoomOutEd = test::Control<QSpinBox>(form, "ZoomOutEd");
+    QPushButton* stopBtn = test::Control<QPushButton>(form, "StopBtn");
+    test::TimerSoundOutput* output = new test::TimerSoundOutput;
+
+    PositionFixture() {
+        form.Playback().SetOutput(std::unique_ptr<SoundOutput>(output));
+        form.show();
+        QApplication::setActiveWindow(&form);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        view->setFocus();
+        // Twenty seconds of silent mono sound, one second per column.
+        const int32_t bytes = 20 * kRate * 2;
+        doc.InstallBlock(static_cast<uint8_t*>(std::calloc(size_t(bytes), 1)), bytes, kRate, false, true);
+        doc.SelAnchor = doc.SelEnd = 0;
+        zoomOutEd->setValue(kRate);
+    }
+    void Click(int x) {
+        form.PaintBox1MouseDown(x);
+        form.PaintBox1MouseUp(x);
+    }
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(view, key, modifiers); }
+    // Plays with F11, runs `during` once the play loop runs, then stops.
+    void PlayWith(const std::function<void()>& during) {
+        QTimer::singleShot(20, &form, [&] {
+            during();
+            stopBtn->click();
+        });
+        Press(Qt::Key_F11);  // returns when playback has ended
+    }
+    // The frame the next block starts at, once the output has rendered it.
+    double NextBlockAfter(size_t blocks) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return output->heard.size() > blocks; }, 2000));
+        return output->heard.size() > blocks ? output->heard[blocks] : -1;
+    }
+};
+
+TEST_F(PositionFixture, AClickOrASeekWhileStoppedIsWhereF11Starts) {
+    Click(15);
+    PlayWith([] {});
+    ASSERT_FALSE(output->heard.empty());
+    EXPECT_EQ(output->heard.front(), 15 * kRate) << "F11 starts at the click";
+
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        double frame;
+    } keys[] = {
+        {Qt::Key_Right, Qt::NoModifier, 16 * kRate},    {Qt::Key_Left, Qt::ShiftModifier, 11 * kRate},
+        {Qt::Key_Left, Qt::NoModifier, 10 * kRate},      {Qt::Key_Home, Qt::NoModifier, 0},
+        {Qt::Key_Left, Qt::NoModifier, 0},               // not before the start
+        {Qt::Key_End, Qt::NoModifier, 0},  // the cue at the end: F11 plays from the start
+    };
+    for (const auto& c : keys) {
+        Press(c.key, c.modifiers);
+        EXPECT_EQ(form.Playback().StartPosition(), c.frame) << "key " << c.key;
+    }
+
+    doc.SelAnchor = 8 * kRate;  // a selection 4 s … 8 s: Home and End keep to it
+    doc.SelEnd = 4 * kRate;
+    Press(Qt::Key_Home);
+    EXPECT_EQ(form.Playback().StartPosition(), 4 * kRate);
+    Press(Qt::Key_Right, Qt::ShiftModifier);  // 9 s
+    EXPECT_EQ(form.Playback().StartPosition(), 4 * kRate) << "outside the selection: its start";
+    Press(Qt::Key_Right);  // from 4 s, where F11 would start
+    Press(Qt::Key_Right);
+    output->heard.clear();
+    PlayWith([] {});
+    ASSERT_FALSE(output->heard.empty());
+    EXPECT_EQ(output->heard.front(), 6 * kRate) << "a cue inside the selection";
+}
+
+TEST_F(PositionFixture, SeekKeysMoveARunningPlayAtOnce) {
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        double jump;  // seconds from where the sound was
+    } keys[] = {
+        {Qt::Key_Right, Qt::NoModifier, 1}, {Qt::Key_Right, Qt::ShiftModifier, 5},
+        {Qt::Key_Left, Qt::NoModifier, -1}, {Qt::Key_Left, Qt::ShiftModifier, -5},
+    };
+    Click(5);
+    PlayWith([&] {
+        for (const auto& c : keys) {
+            const double before = state.PlayPosition;
+            const size_t blocks = output->heard.size();
+            Press(c.key, c.modifiers);
+            EXPECT_EQ(NextBlockAfter(blocks), before + c.jump * kRate) << "key " << c.key;
+        }
+        size_t blocks = output->heard.size();
+        Press(Qt::Key_Home);
+        EXPECT_EQ(NextBlockAfter(blocks), 0);
+        EXPECT_TRUE(stopBtn->isEnabled()) << "still playing";
+    });
+}
+
+TEST_F(PositionFixture, TypingInAFieldKeepsTheArrowKeys) {
+    Click(5);
+    auto* speedEd = test::Control<TFloatSpinEdit>(form, "SpeedEd");
+    speedEd->setFocus();
+    QTest::keyClick(speedEd, Qt::Key_Left);
+    QTest::keyClick(speedEd, Qt::Key_Home);
+    EXPECT_EQ(form.Playback().StartPosition(), 5 * kRate);
+    view->setFocus();  // the window goes with the focus where it rests
+}
+
+TEST_F(PositionFixture, MovedLoopEdgesTakeEffectWithoutStopping) {
+    test::Control<QCheckBox>(form, "SchleifeCheck")->setChecked(true);
+    zoomOutEd->setValue(100);
+    doc.SelAnchor = 2 * kRate;
+    doc.SelEnd = 3 * kRate;
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key arrow;
+        int32_t start, end;  // frames after the key
+    } nudges[] = {
+        {Qt::ControlModifier, Qt::Key_Left, 2 * kRate - 441, 3 * kRate},
+        {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Right, 2 * kRate - 341, 3 * kRate},  // a column
+        {Qt::AltModifier, Qt::Key_Right, 2 * kRate - 341, 3 * kRate + 441},
+        {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_Left, 2 * kRate - 341, 3 * kRate + 341},
+    };
+    PlayWith([&] {
+        for (const auto& c : nudges) {
+            Press(c.arrow, c.modifiers);
+            EXPECT_EQ(state.RangeStart, c.start);
+            EXPECT_EQ(state.RangeEnd, c.end);
+        }
+        // Drag the end in before the sound: the loop goes back to its start, not to a stop.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state.PlayPosition > 2.3 * kRate; }, 2000));
+        const size_t blocks = output->heard.size();
+        // Columns at zoom 100 in the view as it is now (it may follow the marker).
+        const auto column = [&](int32_t sample) { return sample / 100 - form.CurrentView().scroll; };
+        const int newEnd = column(2 * kRate + 5000);
+        form.PaintBox1MouseDown(column(3 * kRate + 341) + 2);  // two columns right of the end
+        form.PaintBox1MouseMove(newEnd, true);
+        form.PaintBox1MouseUp(newEnd);
+        EXPECT_EQ(state.RangeEnd, 2 * kRate + 5000) << "the end dragged";
+        EXPECT_EQ(state.RangeStart, 2 * kRate - 341);
+        // The block under way runs past the new end; the next starts the new pass.
+        EXPECT_EQ(NextBlockAfter(blocks + 1), 2 * kRate - 341);
+        EXPECT_TRUE(stopBtn->isEnabled());
+    });
+    EXPECT_EQ(output->stops, 1);
+
+    const double cue = form.Playback().StartPosition();
+    const int beyond = 10 * kRate / 100 - form.CurrentView().scroll;
+    form.PaintBox1MouseDown(beyond, true);  // Shift+click beyond: extends the end
+    form.PaintBox1MouseUp(beyond);
+    EXPECT_EQ(std::min(doc.SelAnchor, doc.SelEnd), 2 * kRate - 341);
+    EXPECT_EQ(std::max(doc.SelAnchor, doc.SelEnd), 10 * kRate);
+    EXPECT_EQ(form.Playback().StartPosition(), cue) << "an extended selection does not seek";
+}
+
+TEST_F(PositionFixture, TheViewFollowsThePlayMarkerUntilScrolledAway) {
+    auto* scrollBar = test::Control<QScrollBar>(form, "ScrollBar1");
+    zoomOutEd->setValue(100);
+    scrollBar->setValue(0);
+    form.SetPlayPosition(5 * kRate);  // F11 starts beyond the first page
+    const int width = view->width();
+    bool turned = false;
+    int32_t column = -1;
+    int away = -1, later = -2;
+    QTimer::singleShot(100, &form, [&] {
+        turned = scrollBar->value() > 0;
+        column = MarkerColumn(state.ReadIndex, form.CurrentView());
+        scrollBar->triggerAction(QAbstractSlider::SliderToMaximum);  // the user looks elsewhere
+        away = scrollBar->value();
+    });
+    QTimer::singleShot(300, &form, [&] {
+        later = scrollBar->value();
+        stopBtn->click();
+    });
+    Press(Qt::Key_F11);  // returns when playback has ended
+    EXPECT_TRUE(turned);
+    // In sight, give or take what the sound moved since the last marker step.
+    EXPECT_GT(column, -width);
+    EXPECT_LT(column, 2 * width);
+    EXPECT_EQ(later, away) << "no following while scrolled away";
+}
+
+TEST_F(PositionFixture, ZoomKeys) {
+    zoomOutEd->setValue(100);
+    Press(Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(zoomOutEd->value(), 67);
+    Press(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(zoomOutEd->value(), 100);
+    Press(Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(zoomOutEd->value(), ZoomToShow(doc.SampleCount(), view->width()));
+}
+
+}  // namespace
+}  // namespace sonvira
