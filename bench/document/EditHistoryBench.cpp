@@ -38,35 +38,31 @@ void LoadTenMinutes(AudioDocument& doc) {
     doc.InstallBlock(block, size, kRate, true, true);
 }
 
-void BM_UndoEffectTenMinutes(benchmark::State& state) {
+// Undo (argument 0) or redo (1) of an effect over the whole ten minutes; the other direction
+// runs untimed between the rounds.
+void BM_UndoRedoEffectTenMinutes(benchmark::State& state) {
     AudioDocument doc;
     LoadTenMinutes(doc);
     EditHistory history;
     history.StartNewSound();
     history.Do(doc, "Leiser 10%", EditReach::Selection, &sonvira::Quieter, {});
+    const bool redo = state.range(0) != 0;
     for (auto _ : state) {
-        history.Undo(doc);
-        state.PauseTiming();
-        history.Redo(doc);
-        state.ResumeTiming();
+        if (redo) {
+            state.PauseTiming();
+            history.Undo(doc);
+            state.ResumeTiming();
+            history.Redo(doc);
+        } else {
+            history.Undo(doc);
+            state.PauseTiming();
+            history.Redo(doc);
+            state.ResumeTiming();
+        }
     }
+    state.SetLabel(redo ? "redo" : "undo");
 }
-BENCHMARK(BM_UndoEffectTenMinutes)->Unit(benchmark::kMillisecond);
-
-void BM_RedoEffectTenMinutes(benchmark::State& state) {
-    AudioDocument doc;
-    LoadTenMinutes(doc);
-    EditHistory history;
-    history.StartNewSound();
-    history.Do(doc, "Leiser 10%", EditReach::Selection, &sonvira::Quieter, {});
-    for (auto _ : state) {
-        state.PauseTiming();
-        history.Undo(doc);
-        state.ResumeTiming();
-        history.Redo(doc);
-    }
-}
-BENCHMARK(BM_RedoEffectTenMinutes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoEffectTenMinutes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The effect alone and as a step of the history (the copy beforehand and the trim after).
 void BM_EffectTenMinutes(benchmark::State& state) {

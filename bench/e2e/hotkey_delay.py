@@ -159,9 +159,14 @@ def main(source, trials):
         delays.append(delay_ms)
         print("trial %d (%s, tremolo %.0f → %.0f Hz): change heard %.0f ms after the key"
               % (trial + 1, "1 → 0.5" if slow else "0.5 → 1", before, after, delay_ms))
-    delays.sort()
-    print("hot key to sound: median %.0f ms, min %.0f ms, max %.0f ms (target ≤ 200 ms)"
-          % (delays[len(delays) // 2], delays[0], delays[-1]))
+    print_summary("hot key to sound", delays, 120)
+
+
+def print_summary(what, delays, target_ms):
+    """The median, smallest and largest of the delays (ms) against the target."""
+    delays = sorted(delays)
+    print("%s: median %.0f ms, min %.0f ms, max %.0f ms (target ≤ %d ms)"
+          % (what, delays[len(delays) // 2], delays[0], delays[-1], target_ms))
 
 
 if __name__ == "__main__":

@@ -8,7 +8,7 @@
 # Figures: CPU use of the process (all threads, from /proc/<pid>/stat) over several
 # seconds while playing and while paused (target at most 5 % of one core each); the
 # delay from the tempo hot key to the change in the recorded sound (target at most
-# 200 ms, see hotkey_delay.py), and the device latencies that delay contains.
+# 120 ms, see hotkey_delay.py), and the device latencies that delay contains.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source bench/e2e/bench_lib.sh

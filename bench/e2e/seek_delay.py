@@ -17,7 +17,7 @@ import time
 sys.path.insert(0, os.path.dirname(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "e2e"))
 import sound_analysis as sa  # noqa: E402
-from hotkey_delay import Recorder  # noqa: E402
+from hotkey_delay import Recorder, print_summary  # noqa: E402
 
 RATE = sa.RATE
 LOW, HIGH = sa.STEPS_HZ
@@ -54,9 +54,7 @@ def measure(source, trials):
         print("trial %d: the start heard %.0f ms after Home" % (trial + 1, delays[-1]))
     if not delays:
         raise SystemExit("no seek was heard")
-    delays.sort()
-    print("seek key to sound: median %.0f ms, min %.0f ms, max %.0f ms (target ≤ 150 ms)"
-          % (delays[len(delays) // 2], delays[0], delays[-1]))
+    print_summary("seek key to sound", delays, 150)
 
 
 if __name__ == "__main__":

@@ -21,15 +21,13 @@
 #include <thread>
 
 #include "AnswerSaveDialog.h"
-#include "CdAccess.h"
 #include "ControlByName.h"
 #include "HeldCdReads.h"
-#include "ListedBlockDevices.h"
-#include "SimulatedCdDrive.h"
 #include "TMusikCDForm.h"
 #include "QtWait.h"
 #include "FakeGlobalHotKeys.h"
 #include "TMainForm.h"
+#include "TwoTrackCd.h"
 #include "TPaintBox.h"
 #include "TProgressPanel.h"
 #include "TempDir.h"
@@ -90,18 +88,7 @@ struct BusyFixture : ::testing::Test {
     PlatformParts Platform() {
         PlatformParts platform;
         platform.makeHotKeys = [this](QWidget* owner) { return keys = new FakeGlobalHotKeys(owner); };
-        platform.openCd = [this] {
-            CdAccess access;
-            access.Calls = std::make_unique<test::ListedBlockDevices>(std::vector<std::string>{"sr0"});
-            auto transport = std::make_unique<SimulatedCdTransport>();
-            SimulatedDisc disc;
-            disc.TrackStarts = {0, 300};
-            disc.LeadOut = 600;
-            disc.BeforeRead = test::HeldCdReads::Hook(reads);
-            transport->AddDrive("/dev/sr0", disc);
-            access.Transport = std::move(transport);
-            return access;
-        };
+        platform.openCd = [this] { return test::TwoTrackCd(test::HeldCdReads::Hook(reads)); };
         return platform;
     }
     BusyFixture() {

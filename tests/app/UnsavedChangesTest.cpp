@@ -20,12 +20,10 @@
 #include <memory>
 
 #include "AnswerSaveDialog.h"
-#include "CdAccess.h"
 #include "ControlByName.h"
 #include "FakeCaptureDevice.h"
-#include "ListedBlockDevices.h"
-#include "SimulatedCdDrive.h"
 #include "TMainForm.h"
+#include "TwoTrackCd.h"
 #include "TMusikCDForm.h"
 #include "TPaintBox.h"
 #include "TempDir.h"
@@ -57,17 +55,7 @@ struct UnsavedFixture {
     PlatformParts Platform() {
         PlatformParts platform;
         platform.openCapture = [this] { return input.Share(); };
-        platform.openCd = [] {
-            CdAccess access;
-            access.Calls = std::make_unique<test::ListedBlockDevices>(std::vector<std::string>{"sr0"});
-            auto transport = std::make_unique<SimulatedCdTransport>();
-            SimulatedDisc disc;
-            disc.TrackStarts = {0, 300};
-            disc.LeadOut = 600;
-            transport->AddDrive("/dev/sr0", disc);
-            access.Transport = std::move(transport);
-            return access;
-        };
+        platform.openCd = [] { return test::TwoTrackCd(); };
         return platform;
     }
     UnsavedFixture() {

@@ -1,5 +1,6 @@
 #include "ListeningFilterStage.h"
 
+#include "FillBuffer.h"
 #include "SaturatedSample.h"
 
 #include <cmath>
@@ -23,7 +24,7 @@ void ListeningFilterStage::Reset() {
 
 void ListeningFilterStage::Switch(ListeningFilter choice) {
     previous_ = current_;
-    current_ = FilterChain(choice, 44100.0);
+    current_ = FilterChain(choice, kOutputRate);
     fadeLeft_ = fresh_ ? 0 : kFadeFrames;
 }
 
