@@ -233,7 +233,8 @@ public:
     void HotKeysNeedFocus();
     // "Stimmen Effekt dauerhaft anwenden...": the current pitch into the samples (through
     // the high-quality engine while it is chosen), the speed into the rate; both fields
-    // back to 1.
+    // back to 1. With "mit Filter" ticked, the listening filter goes in as well and is
+    // switched off.
     void DoEffektClick();
     // "Hohe Klangqualität": playback through the high-quality engine (kept in settings.conf).
     void HighQualityCheckClick(bool on);
@@ -343,6 +344,7 @@ private:
     QCheckBox* HighQualityCheck = nullptr;  // "Hohe Klangqualität": the high-quality engine
     QComboBox* FilterCombo = nullptr;       // "Hörfilter:", heard from the next block on
     QPushButton* DoEffektBtn = nullptr;
+    QCheckBox* WithFilterCheck = nullptr;   // "mit Filter": the permanent change takes the filter too
     QLabel* HintLabel = nullptr;
     TPaintBox* PaintBox1 = nullptr;
     QScrollBar* ScrollBar1 = nullptr;

@@ -87,7 +87,7 @@ void TMainForm::RunSoundJob(std::function<void(AudioDocument&, JobContext&)> wor
 std::vector<QObject*> TMainForm::IdleOnlyControls() const {
     // Menu items that neither change the sound nor start work stay usable.
     static const QStringList kAlwaysUsable = {"Beenden1", "MP3Ausgabekonfigurieren1", "Nichtsauswhlen1"};
-    std::vector<QObject*> controls{OpenBtn, PlayBtn, PauseBtn, RecordBtn, DoEffektBtn};
+    std::vector<QObject*> controls{OpenBtn, PlayBtn, PauseBtn, RecordBtn, DoEffektBtn, WithFilterCheck};
     for (const char* menuName : {"Datei", "Bearbeiten", "Effekte", "Sprache"}) {
         const auto* menu = menuBar()->findChild<QMenu*>(menuName);
         if (!menu) continue;

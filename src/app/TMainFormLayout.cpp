@@ -112,6 +112,11 @@ void TMainForm::BuildTransportBar(QWidget* bar) {
     FilterCombo->setAccessibleName(filterLabel->text());
     filterLabel->setBuddy(FilterCombo);
     DoEffektBtn = Button(bar, "DoEffektBtn", "Stimmen Effekt dauerhaft anwenden...");
+    WithFilterCheck = new QCheckBox("mit Filter", bar);
+    WithFilterCheck->setObjectName("WithFilterCheck");
+    WithFilterCheck->setToolTip(
+        "Angehakt: der gewählte Hörfilter geht mit in den Klang ein und wird danach ausgeschaltet.");
+    WithFilterCheck->setEnabled(false);  // "Ohne Filter" is chosen
     // The transport buttons on one line, the loop switch, the engine, the filter and the
     // permanent change on the next, the hint below: the bar keeps to the window's width.
     for (QWidget* w : {PlayBtn, RecordBtn, StopBtn, PauseBtn}) buttons->addWidget(w);
@@ -122,6 +127,7 @@ void TMainForm::BuildTransportBar(QWidget* bar) {
     options->addWidget(filterLabel);
     options->addWidget(FilterCombo);
     options->addWidget(DoEffektBtn);
+    options->addWidget(WithFilterCheck);
     options->addStretch();
     HintLabel = new QLabel(
         // The Shift forms first: X servers keep Ctrl+Alt+F-keys for switching consoles.

@@ -10,6 +10,7 @@
 
 #include "HighQualityPermanentChange.h"
 #include "PermanentChange.h"
+#include "PermanentListeningFilter.h"
 #include "PostedProgress.h"
 #include "ProgramSettings.h"
 #include "TMainForm.h"
@@ -58,22 +59,31 @@ void TMainForm::DoEffektClick() {
     const double speed = State.SpeedFactor;
     const double pitch = State.PitchFactor;
     const bool highQuality = HighQualityCheck->isChecked();  // the engine the user listens with moves the pitch
+    // The filter goes in after the speed and pitch, at the sound's new rate: played at 1
+    // afterwards, with the filter off, the sound is as it was heard.
+    const ListeningFilter filter = ListeningFilterFrom(FilterCombo->currentIndex());
+    const bool withFilter = WithFilterCheck->isChecked() && ListeningFilterChangesSound(filter, Doc.IsStereo);
     const std::function<void(int)> showProgress = [this](int percent) { SetProStatus(percent); };
     // The pitch moves in place, block by block: half done it could not be taken back, so the
     // change is not cancelled.
     RunHistoryJob(
         "Stimmen Effekt dauerhaft anwenden...", EditReach::WholeSound,
-        [speed, pitch, highQuality, showProgress](AudioDocument& doc, JobContext& job) {
+        [speed, pitch, highQuality, filter, withFilter, showProgress](AudioDocument& doc, JobContext& job) {
             const ProgressCallback progress = PostedProgress(job, showProgress);
             if (highQuality)
                 ApplyHighQualityPermanentChange(doc, speed, pitch, progress);
             else
                 ApplyPermanentChange(doc, speed, pitch, progress);
+            if (withFilter) ApplyListeningFilter(doc, filter, progress);
             return EditResult::SamplesChanged;
         },
-        [this](EditResult) {
+        [this, withFilter](EditResult) {
             SpeedEd->SetValue(1);
             PitchEd->SetValue(1);
+            if (withFilter) {
+                FilterCombo->setCurrentIndex(static_cast<int>(ListeningFilter::None));
+                WithFilterCheck->setChecked(false);
+            }
             StatusText->clear();
             PaintBox1Paint();
         });
@@ -89,8 +99,10 @@ void TMainForm::ConnectPlaybackControls() {
     connect(PlayBtn, &QPushButton::clicked, this, &TMainForm::PlayBtnClick);
     connect(StopBtn, &QPushButton::clicked, this, &TMainForm::StopBTNClick);
     connect(DoEffektBtn, &QPushButton::clicked, this, &TMainForm::DoEffektClick);
-    connect(FilterCombo, &QComboBox::currentIndexChanged, this,
-            [this](int index) { State.ListeningFilter.store(index); });
+    connect(FilterCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
+        State.ListeningFilter.store(index);
+        SetEnabledWhenIdle(WithFilterCheck, ListeningFilterFrom(index) != ListeningFilter::None);
+    });
 }
 
 void TMainForm::StepListeningFilter(int step) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QFocusEvent>
@@ -17,6 +18,7 @@
 
 #include "FakeGlobalHotKeys.h"
 #include "FillBuffer.h"
+#include "ListeningFilter.h"
 #include "TMainForm.h"
 #include "TPaintBox.h"
 #include "ControlByName.h"
@@ -244,6 +246,36 @@ TEST_F(PlaybackFixture, PermanentChangeTakesTheChosenEngine) {
     };
     EXPECT_GE(toneShare(true), 0.999);
     EXPECT_LT(toneShare(false), 0.99);
+}
+
+// "mit Filter" is offered while a filter is chosen. Ticked, the permanent change puts the
+// filter into the sound and switches it off (heard twice otherwise); unticked, the sound
+// keeps what the filter only hides.
+TEST_F(PlaybackFixture, PermanentChangeTakesTheFilterOnlyWhenTicked) {
+    auto* filterCombo = test::Control<QComboBox>(form, "FilterCombo");
+    auto* withFilter = test::Control<QCheckBox>(form, "WithFilterCheck");
+    EXPECT_FALSE(withFilter->isEnabled()) << "nothing to take with \"Ohne Filter\"";
+    test::Control<QCheckBox>(form, "HighQualityCheck")->setChecked(false);
+    for (const bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked ? "ticked" : "unticked");
+        constexpr int kFrames = 3000;
+        auto* block = static_cast<int16_t*>(std::malloc(4 * kFrames));
+        for (int f = 0; f < kFrames; ++f) block[2 * f] = 1000, block[2 * f + 1] = -3000;
+        doc.InstallBlock(reinterpret_cast<uint8_t*>(block), 4 * kFrames, 44100, true, true);
+        filterCombo->setCurrentIndex(static_cast<int>(ListeningFilter::LeftOnly));
+        ASSERT_TRUE(withFilter->isEnabled());
+        withFilter->setChecked(ticked);
+        form.DoEffektClick();
+        ASSERT_TRUE(test::WaitUntilIdle(form));
+        const auto* out = reinterpret_cast<const int16_t*>(doc.SampleData);
+        int rightAsLeft = 0;
+        for (int f = 0; f < kFrames; ++f) rightAsLeft += out[2 * f + 1] == out[2 * f];
+        EXPECT_EQ(rightAsLeft, ticked ? kFrames : 0);
+        EXPECT_EQ(filterCombo->currentIndex(), static_cast<int>(ticked ? ListeningFilter::None : ListeningFilter::LeftOnly));
+        EXPECT_EQ(state.ListeningFilter.load(), filterCombo->currentIndex());
+        EXPECT_EQ(withFilter->isChecked(), false);
+        EXPECT_EQ(withFilter->isEnabled(), !ticked);
+    }
 }
 
 }  // namespace

@@ -27,6 +27,13 @@ FilterChain::FilterChain(ListeningFilter choice, double rate) : choice_(choice),
 // A sixth-order Butterworth slope as three sections, their Q from the pole angles
 // 15°, 45° and 75°.
 void FilterChain::AddSixthOrder(bool highPass, double corner, double rate) {
+    // A sound of a low rate (a permanent change to a tenth of the speed) can hold nothing as
+    // high as the corner: the low-pass then passes all of it, the high-pass none. (A section
+    // designed above half the rate would fold back and filter somewhere else.)
+    if (corner >= kHighestCornerShare * rate) {
+        if (highPass) gain_ = 0.0;
+        return;
+    }
     for (int k = 0; k < 3; ++k) {
         const double q = 1.0 / (2.0 * std::cos((2 * k + 1) * std::numbers::pi / 12.0));
         sections_[static_cast<size_t>(sectionCount_++)] =

@@ -17,6 +17,8 @@ public:
     static constexpr double kVoiceLow = 300.0;    // Hz
     static constexpr double kVoiceHigh = 3000.0;  // Hz
     static constexpr double kBassGainDb = 6.0;
+    // A corner at or above this share of the rate is beyond what the sound can hold.
+    static constexpr double kHighestCornerShare = 0.45;
 
     FilterChain() = default;  // "Ohne Filter"
     FilterChain(ListeningFilter choice, double rate);
