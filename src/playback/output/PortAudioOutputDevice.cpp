@@ -4,6 +4,7 @@
 
 #include <portaudio.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -12,6 +13,7 @@ namespace {
 
 constexpr double kRate = 44100.0;
 constexpr int kChannels = 2;
+constexpr double kHostLatency = 0.020;  // seconds the host buffers beyond the ring
 
 // Runs on PortAudio's audio thread: copies from the ring and moves atomics only.
 int PlayRing(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
@@ -51,9 +53,11 @@ bool PortAudioOutputDevice::Initialise() {
     const PaDeviceInfo* info = Pa_GetDeviceInfo(index);
     if (info == nullptr) return false;
     deviceIndex_ = index;
-    // The ring already holds 92.9 ms; the host's own buffer only adds delay, but the
-    // higher default keeps sound servers reached through ALSA from running dry.
-    suggestedLatency_ = info->defaultHighOutputLatency;
+    // The ring already holds 92.9 ms; the host's own buffer only adds delay to every
+    // change the user makes (its high default, 35 ms through the sound server, took a
+    // speed key 15 ms longer to be heard). 20 ms, within the device's own range, still keeps
+    // a sound server reached through ALSA from running dry.
+    suggestedLatency_ = std::clamp(kHostLatency, info->defaultLowOutputLatency, info->defaultHighOutputLatency);
     const PaStreamParameters params = OutputParameters(deviceIndex_, suggestedLatency_);
     return Pa_IsFormatSupported(nullptr, &params, kRate) == paFormatIsSupported;
 }
