@@ -30,7 +30,7 @@ void ListeningFilterStage::Switch(ListeningFilter choice) {
 
 void ListeningFilterStage::Apply(ListeningFilter choice, bool stereo, int16_t* frames, int32_t count) {
     if (!stereo && IsChannelChoice(choice)) choice = ListeningFilter::None;
-    // A choice made during a fade waits for it to end (at most 10 ms, within this block or
+    // A choice made during a fade waits for it to end (at most 30 ms, within this block or
     // the next), so that only two filters are ever mixed.
     if (choice != current_.Choice() && fadeLeft_ == 0) Switch(choice);
     fresh_ = false;
@@ -43,6 +43,9 @@ void ListeningFilterStage::Apply(ListeningFilter choice, bool stereo, int16_t* f
             previous_.Process(oldLeft, oldRight);
             // A raised cosine: the new filter is barely heard while it rings in from rest
             // (its first two milliseconds) and the fade is steepest only when it has settled.
+            // Two filters shift a tone's phase differently, so the fade's own slope adds to
+            // the tone's; over 30 ms that adds no more than the samples' rounding does (over
+            // 10 ms it made a step 1.6 % steeper than the tone's own).
             const double t = 0.5 - 0.5 * std::cos(std::numbers::pi * (kFadeFrames - fadeLeft_) / kFadeFrames);
             left = oldLeft + (left - oldLeft) * t;
             right = oldRight + (right - oldRight) * t;

@@ -114,9 +114,9 @@ TEST(ListeningFilter, UnfilteredBlocksAreLeftBitForBit) {
 }
 
 // Any switch while a centred 440 Hz sine plays: the output never steps further between two
-// samples than the sine itself does, on either channel. Crossfading two filters that shift
-// the sine's phase differently adds a little (1.3 % at most here, between "Ohne Bass" and
-// "Stimmbereich"); a click would be a step many times the sine's.
+// samples than the sine itself does, on either channel, beyond the rounding of the samples.
+// A click would be a step many times the sine's; a crossfade a third as long stepped 1.6 %
+// further (two filters shift the sine's phase differently, and the fade's slope adds).
 TEST(ListeningFilter, SwitchingNeverStepsFurtherThanTheSine) {
     const auto sine = StereoTones({{440, 12000, 12000}}, 8192);
     int sineStep = 0;
@@ -131,7 +131,7 @@ TEST(ListeningFilter, SwitchingNeverStepsFurtherThanTheSine) {
             stage.Apply(ListeningFilterFrom(to), true, out.data() + 2 * 5096, 8192 - 5096);
             int worst = 0;
             for (size_t i = 2 * 4096 + 2; i < out.size(); ++i) worst = std::max(worst, std::abs(out[i] - out[i - 2]));
-            EXPECT_LE(worst, sineStep * 1.02 + 2) << from << " -> " << to;
+            EXPECT_LE(worst, sineStep + 1) << from << " -> " << to;
         }
     }
 }
