@@ -438,6 +438,8 @@ private:
     void CentreOnScreen(QWidget* dialog);
     QString LargestSoundMessage();
     void ShowRecordingTime();
+    // The recording itself, once the sound it replaces may go.
+    void RecordWithoutAsking();
     void TakeOverRecording();
     // Moves the play marker to column x and shows the change.
     void MovePlayMarker(int32_t x);

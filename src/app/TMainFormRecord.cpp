@@ -36,9 +36,20 @@ void TMainForm::CreateRecorder(std::function<std::unique_ptr<CaptureDevice>()> o
 
 void TMainForm::RecordBtnClick() {
     if (!RecordForm || !RecordBtn->isEnabled() || Busy()) return;
-    if (!ChangesMayGo([this] { RecordBtnClick(); })) return;
+    // An edited sound is asked about once: "Änderungen speichern?" answered with save or
+    // discard has settled what becomes of it, so the warning that the last recording goes is
+    // not asked as well.
+    if (History_->Modified() && Doc.DataSize != 0) {
+        if (ChangesMayGo([this] { RecordWithoutAsking(); })) RecordWithoutAsking();
+        return;
+    }
     if (Doc.DataSize != 0 && !AskOkCancel(Message(Msg::NewRecording), Message(Msg::NewRecordingLosesTheLast)))
         return;
+    RecordWithoutAsking();
+}
+
+void TMainForm::RecordWithoutAsking() {
+    if (!RecordForm || !RecordBtn->isEnabled() || Busy()) return;  // after a save: still free?
     EnterBusy();  // nothing else may start, open or change the sound while recording
     Doc.ReleaseBlock();
     Doc.SampleRate = kRecordRate;
@@ -87,6 +98,9 @@ void TMainForm::TakeOverRecording() {
         LeaveCurrentFile();  // the new sound comes from no file
         Doc.InstallBlock(recording.block, recording.size, kRecordRate, true, true);
         NewSoundInstalled();
+        // Unlike a file or a CD track, a recording cannot be had again: it counts as unsaved.
+        History_->MarkUnsaved();
+        ShowHistorySteps();
         Peaks.reset();  // a new block: its peaks are made when it is first drawn
         ZoomOutFullClick();
     }

@@ -91,6 +91,8 @@ public:
     void StartNewSound();
     // The sound as it is now has been saved.
     void MarkSaved() { savedState_ = currentState_; }
+    // The sound is in no file (a recording): unsaved until saved, whatever is undone.
+    void MarkUnsaved() { savedState_ = kNoState; }
     // Whether the sound differs from the one opened or last saved (undoing back to it
     // counts as unchanged).
     bool Modified() const { return currentState_ != savedState_; }
@@ -133,9 +135,10 @@ private:
     std::vector<Step> redo_;
     int64_t memory_ = 0;
     std::optional<int64_t> limitOverride_;
+    static constexpr uint64_t kNoState = 0;  // states count from 1
     uint64_t nextState_ = 1;
-    uint64_t currentState_ = 0;
-    uint64_t savedState_ = 0;
+    uint64_t currentState_ = kNoState;
+    uint64_t savedState_ = kNoState;
 };
 
 }  // namespace sonvira

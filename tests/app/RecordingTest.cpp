@@ -129,6 +129,7 @@ TEST_F(RecordingFixture, WholeBlocksInOrderBecomeTheSound) {
     });
     form.RecordBtnClick();
     EXPECT_TRUE(questions.empty()) << "an empty document is recorded over without asking";
+    EXPECT_TRUE(form.History().Modified()) << "a recording is in no file yet";
     EXPECT_TRUE(duringButtons);
     EXPECT_EQ(duringStatus, "Aufnahme läuft: 00:00:00");
     ASSERT_EQ(doc.DataSize, 3 * 16384);

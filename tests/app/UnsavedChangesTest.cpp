@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -51,6 +52,7 @@ struct UnsavedFixture {
     QStringList messages;
     QStringList okCancelQuestions;
     bool cdDialogShown = false;
+    bool recordingStarted = false;
 
     PlatformParts Platform() {
         PlatformParts platform;
@@ -114,8 +116,21 @@ const std::vector<ReplacingCommand>& ReplacingCommands() {
         {"open", [](UnsavedFixture& f) { f.form.OpenFileWithName(Q(f.newFile)); }, NewSoundIn},
         {"drop", [](UnsavedFixture& f) { Drop(f, f.newFile); }, NewSoundIn},
         {"recent file", [](UnsavedFixture& f) { f.form.OpenWhenStopped(Q(f.newFile)); }, NewSoundIn},
-        {"record", [](UnsavedFixture& f) { f.form.RecordBtnClick(); },
-         [](UnsavedFixture& f) { return f.okCancelQuestions.size() == 1; }},
+        {"record",
+         [](UnsavedFixture& f) {
+             // A recording that starts is stopped at once.
+             auto* stop = test::Control<QPushButton>(f.form, "StopBtn");
+             auto* watch = new QTimer(&f.form);
+             QObject::connect(watch, &QTimer::timeout, &f.form, [&f, stop, watch] {
+                 if (!stop->isEnabled()) return;
+                 f.recordingStarted = true;
+                 f.form.StopBTNClick();
+                 watch->deleteLater();
+             });
+             watch->start(10);
+             f.form.RecordBtnClick();
+         },
+         [](UnsavedFixture& f) { return f.recordingStarted; }},
         {"CD import",
          [](UnsavedFixture& f) {
              // The dialog is closed once it shows, which after a save comes later.
@@ -154,6 +169,7 @@ TEST(UnsavedChanges, EachReplacingCommandAsksFirstAndFollowsTheAnswer) {
             command.run(f);
             Settle(f.form);
             EXPECT_EQ(f.asked, 1);
+            EXPECT_TRUE(f.okCancelQuestions.isEmpty()) << "the recording's own warning is not asked as well";
             if (choice == QMessageBox::Cancel) {
                 EXPECT_FALSE(command.wentOn(f));
                 EXPECT_TRUE(std::equal(edited.begin(), edited.end(), f.doc.SampleData));

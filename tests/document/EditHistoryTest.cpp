@@ -268,6 +268,14 @@ TEST(EditHistory, ModifiedFollowsTheSavedSound) {
     history.StartNewSound();
     EXPECT_FALSE(history.Modified());
     EXPECT_FALSE(history.CanUndo());
+    // A sound in no file (a recording) stays unsaved through an edit and its undo.
+    history.MarkUnsaved();
+    EXPECT_TRUE(history.Modified());
+    history.Do(doc, "Lauter 10%", EditReach::Selection, &Louder, {});
+    history.Undo(doc);
+    EXPECT_TRUE(history.Modified());
+    history.MarkSaved();
+    EXPECT_FALSE(history.Modified());
 }
 
 TEST(EditHistory, TheDefaultCapIsHalfAGigabyteOrOneCopyOfTheSound) {
