@@ -255,6 +255,15 @@ public:
     // The steps that can be taken back and the sound's saved state.
     const EditHistory& History() const { return *History_; }
 
+    // ---- markers ----
+    // "Marke setzen" (M): a marker where the sound plays, or stopped where the play command
+    // would start (the last click). "Vorige Marke" / "Nächste Marke" (Page Up / Page Down):
+    // the play position moves to it, a running sound at once. "Alle Marken löschen".
+    void SetMarkerClick();
+    void MarkerStepClick(int direction);
+    void DeleteMarkersClick();
+    const MarkerList& Markers() const { return Markers_; }
+
     // "Speichern als WAV/MP3...": the whole sound as WAV or MP3, by the chosen file type.
     void SaveBtnClick();
     // Whether an edited sound may be replaced now: true when it has no unsaved changes or
@@ -488,6 +497,9 @@ private:
     std::shared_ptr<EditHistory> History_ = std::make_shared<EditHistory>();
     static constexpr char kUndoMemorySetting[] = "edit.undo_memory_mb";
     void ConnectHistoryCommands();
+    void ConnectMarkerCommands();
+    // The sound's markers (window thread only), kept per file with its place.
+    MarkerList Markers_;
     // The undo and redo items' captions (with the step's name) and enabled states.
     void ShowHistorySteps();
     // A new sound has been installed (opened, recorded, read from a CD): a new history.

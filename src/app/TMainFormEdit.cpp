@@ -105,6 +105,7 @@ void TMainForm::ConnectEditCommands() {
         });
     }
     ConnectHistoryCommands();
+    ConnectMarkerCommands();
 }
 
 }  // namespace sonvira

@@ -72,6 +72,7 @@ void TMainForm::ShowRestoredEdit(const RestoredEdit& restored) {
 
 void TMainForm::NewSoundInstalled() {
     History_->StartNewSound();
+    Markers_.Clear();  // the file's own come back with its place
     ShowHistorySteps();
 }
 

@@ -201,6 +201,7 @@ void TMainForm::BuildMenu() {
          {"Rückgängig", "Wiederherstellen", "-", "Zur Auswahl zurechtschneiden", "Die Auswahl wegschneiden", "Nichts auswählen", "-",
           "Sampleformat ändern..."}},
         {"Ansicht", {"Ganze Datei", "Voller Zoom", "Zoom auf Auswahl", "Kleiner", "Größer"}},
+        {"Marken", {"Marke setzen", "Vorige Marke", "Nächste Marke", "-", "Alle Marken löschen"}},
         {"Effekte",
          {"Echo...", "Weich einblenden", "Weich ausblenden", "Ende auf Anfang überblenden",
           "Maximale Lautstärke", "Lauter 10%", "Leiser 10%", "Rückwärts", "Schneller 10%",

@@ -81,7 +81,7 @@ void TMainForm::SavedOverOpenedFile(const QString& savedName) {
 
 FilePlace TMainForm::CurrentPlace() const {
     return FilePlace{Doc.SelAnchor, Doc.SelEnd, ZoomOutEd->value(), ScrollBar1->value(), SpeedEd->value(),
-                     PitchEd->value(), FilterCombo->currentIndex()};
+                     PitchEd->value(), FilterCombo->currentIndex(), Markers_};
 }
 
 // Remembers where the user was in the file the sound came from, under the state the file
@@ -117,6 +117,8 @@ void TMainForm::RestorePlace(const FilePlace& place) {
     PitchEd->setValue(place.pitch);
     SpeedEd->setValue(place.speed);
     FilterCombo->setCurrentIndex(static_cast<int>(ListeningFilterFrom(place.filter)));
+    Markers_ = place.markers;
+    Markers_.LimitTo(Doc.FrameCount());
     RestoredSelection = place;
     ApplyRestoredSelection();
 }

@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 #include <cstdlib>
 
+#include "MarkerDrawing.h"
 #include "TMainForm.h"
 #include "TPaintBox.h"
 #include "TProgressPanel.h"
@@ -45,6 +46,7 @@ void TMainForm::DrawViewBitmap() {
     }
     if (!playback_.Playing()) PlayMarkerX = CueColumn();  // where the play command will start
     DrawWaveform(ViewBitmap, Doc, CurrentView(), PlayMarkerX, CurrentPeaks());
+    DrawMarkers(ViewBitmap, Markers_, Doc.IsStereo ? 2 : 1, CurrentView());
 }
 
 const PeakSummary* TMainForm::CurrentPeaks() {

@@ -49,8 +49,7 @@ void PlaybackController::SetPlayPosition(double frame) {
 }
 
 void PlaybackController::Seek(SeekKind kind, double seconds) {
-    const double from = playing_ ? state_.PlayPosition.load() : StartPosition();
-    SetPlayPosition(SeekTarget(from, kind, seconds, doc_.SampleRate.load(), SelectionRange(), doc_.FrameCount()));
+    SetPlayPosition(SeekTarget(Position(), kind, seconds, doc_.SampleRate.load(), SelectionRange(), doc_.FrameCount()));
 }
 
 void PlaybackController::SelectionChanged() {

@@ -86,6 +86,8 @@ public:
     void Seek(SeekKind kind, double seconds);
     // Where the play command would start now (frames).
     double StartPosition() const;
+    // Where the sound plays (frames), or while stopped where the play command would start.
+    double Position() const { return playing_ ? state_.PlayPosition.load() : StartPosition(); }
     // The selection (or the whole sound) as frames: the range the play command plays.
     PlayRange SelectionRange() const;
     // After the selection changed: a running play takes the new range, effective at its

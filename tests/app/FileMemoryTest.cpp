@@ -41,7 +41,10 @@ TEST(FileMemory, KeepsTheHundredMostRecentlyLeft) {
 TEST(FileMemory, SurvivesTheSettingsFileAndSkipsDamagedEntries) {
     test::TempDir dir;
     const std::string path = dir.file("settings.conf");
-    const FilePlace odd{-5, 2147483647, 1000000, 12, 0.1 + 0.2, 1.0 / 3, 4};
+    FilePlace odd{-5, 2147483647, 1000000, 12, 0.1 + 0.2, 1.0 / 3, 4};
+    odd.markers.Add(0);
+    odd.markers.Add(44100);
+    odd.markers.Rename(1, "Refrain 2: 100% laut, ü");
     {
         SettingsFile settings(path);
         FileMemory memory;
@@ -55,6 +58,8 @@ TEST(FileMemory, SurvivesTheSettingsFileAndSkipsDamagedEntries) {
         settings.Set("place.7", "1 2 3 4 5 6 1 1 /good.wav");               // no filter (an older entry)
         settings.Set("place.8", "1 2 3 4 5 6 1 1 filter=x /bad filter.wav");  // a filter without a number
         settings.Set("place.9", "1 2 3 4 5 6 1 1 filter=-1 /negative.wav");
+        settings.Set("place.10", "1 2 3 4 5 6 1 1 markers=5:a,3:b /unordered.wav");
+        settings.Set("place.11", "1 2 3 4 5 6 1 1 markers=5:%4 /cut escape.wav");
         ASSERT_TRUE(settings.Save());
     }
     SettingsFile settings(path);
@@ -68,6 +73,8 @@ TEST(FileMemory, SurvivesTheSettingsFileAndSkipsDamagedEntries) {
     EXPECT_EQ(memory.Recall("/good.wav", FileStamp{1, 2}), (FilePlace{3, 4, 5, 6, 1.0, 1.0}));
     EXPECT_EQ(memory.Recall("/bad filter.wav", FileStamp{1, 2}), std::nullopt);
     EXPECT_EQ(memory.Recall("/negative.wav", FileStamp{1, 2}), std::nullopt);
+    EXPECT_EQ(memory.Recall("/unordered.wav", FileStamp{1, 2}), std::nullopt);
+    EXPECT_EQ(memory.Recall("/cut escape.wav", FileStamp{1, 2}), std::nullopt);
 }
 
 TEST(FileMemory, StampFollowsTheFile) {

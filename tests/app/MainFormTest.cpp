@@ -63,6 +63,7 @@ TEST(MainForm, MenuHasEveryItemInOrder) {
               "Bearbeiten: Rückgängig, Wiederherstellen, -, Zur Auswahl zurechtschneiden, Die Auswahl wegschneiden, Nichts "
               "auswählen, -, Sampleformat ändern...\n"
               "Ansicht: Ganze Datei, Voller Zoom, Zoom auf Auswahl, Kleiner, Größer\n"
+              "Marken: Marke setzen, Vorige Marke, Nächste Marke, -, Alle Marken löschen\n"
               "Effekte: Echo..., Weich einblenden, Weich ausblenden, Ende auf Anfang überblenden, "
               "Maximale Lautstärke, Lauter 10%, Leiser 10%, Rückwärts, Schneller 10%, Langsamer 10%\n"
               "Sprache: Deutsch, English, Français, -, Übersetzen...\n"

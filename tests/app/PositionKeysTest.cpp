@@ -20,6 +20,8 @@
 #include "TPaintBox.h"
 #include "TempDir.h"
 #include "TimerSoundOutput.h"
+#include "WaitForJob.h"
+#include "WavFile.h"
 
 namespace sonvira {
 namespace {
@@ -219,6 +221,75 @@ TEST_F(PositionFixture, ZoomKeys) {
     EXPECT_EQ(zoomOutEd->value(), 100);
     Press(Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(zoomOutEd->value(), ZoomToShow(doc.SampleCount(), view->width()));
+}
+
+}  // namespace
+}  // namespace sonvira
+
+namespace sonvira {
+namespace {
+
+std::vector<int32_t> Frames(const MarkerList& markers) {
+    std::vector<int32_t> frames;
+    for (const Marker& m : markers.All()) frames.push_back(m.frame);
+    return frames;
+}
+
+// M puts a marker where F11 would start (the click) or, playing, where the sound plays;
+// Page Up / Page Down step between them, moving a running sound at once; while playing,
+// a marker just passed is passed over on the way back.
+TEST_F(PositionFixture, MarkersAtTheClickOrThePlayPositionAndStepsBetweenThem) {
+    Click(3);
+    Press(Qt::Key_M);
+    Click(10);
+    Press(Qt::Key_M);
+    Press(Qt::Key_M);  // not twice at one place
+    EXPECT_EQ(Frames(form.Markers()), (std::vector<int32_t>{3 * kRate, 10 * kRate}));
+    const struct {
+        Qt::Key key;
+        double frame;
+    } steps[] = {{Qt::Key_PageUp, 3 * kRate}, {Qt::Key_PageUp, 3 * kRate}, {Qt::Key_PageDown, 10 * kRate},
+                 {Qt::Key_PageDown, 10 * kRate}};
+    for (const auto& s : steps) {
+        Press(s.key);
+        EXPECT_EQ(form.Playback().StartPosition(), s.frame) << "key " << s.key;
+    }
+
+    Click(15);
+    double marked = -1, heardAfterStep = -1;
+    PlayWith([&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !output->heard.empty(); }, 2000));
+        marked = state.PlayPosition;
+        Press(Qt::Key_M);
+        const size_t blocks = output->heard.size();
+        Press(Qt::Key_PageUp);  // the marker just set is passed over: 10 s
+        heardAfterStep = NextBlockAfter(blocks);
+    });
+    ASSERT_EQ(form.Markers().All().size(), 3u);
+    EXPECT_NEAR(form.Markers().All()[2].frame, marked, 2048) << "within a block of the play position";
+    EXPECT_EQ(heardAfterStep, 10 * kRate);
+
+    form.MenuItem("AlleMarkenlschen1")->trigger();
+    EXPECT_TRUE(form.Markers().Empty());
+}
+
+// A file's markers come back when it is opened again; another file
+// starts without them.
+TEST(Markers, KeptPerFile) {
+    test::TempDir dir;
+    TMainForm form{QString::fromStdString(dir.path().string())};
+    std::vector<uint8_t> silence(44100 * 2);
+    for (const char* name : {"a.wav", "b.wav"}) ASSERT_TRUE(WriteWav(dir.file(name), silence.data(), false, true, 22050, 44100 * 2));
+    test::OpenAndWait(form, QString::fromStdString(dir.file("a.wav")));
+    form.SetPlayPosition(1000);
+    form.SetMarkerClick();
+    form.SetPlayPosition(20000);
+    form.SetMarkerClick();
+    const MarkerList set = form.Markers();
+    test::OpenAndWait(form, QString::fromStdString(dir.file("b.wav")));
+    EXPECT_TRUE(form.Markers().Empty());
+    test::OpenAndWait(form, QString::fromStdString(dir.file("a.wav")));
+    EXPECT_EQ(form.Markers(), set);
 }
 
 }  // namespace

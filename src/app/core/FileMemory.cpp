@@ -49,6 +49,21 @@ bool ReadFilter(const std::string& text, std::size_t& at, int32_t& filter) {
     return ReadNumber(text, at, filter) && filter >= 0;
 }
 
+// The markers follow in the same way, as "markers=… " (MarkerList's text has no spaces).
+constexpr std::string_view kMarkersTag = "markers=";
+
+bool ReadMarkers(const std::string& text, std::size_t& at, MarkerList& markers) {
+    if (text.compare(at, kMarkersTag.size(), kMarkersTag) != 0) return true;
+    at += kMarkersTag.size();
+    const std::size_t space = text.find(' ', at);
+    if (space == std::string::npos) return false;
+    auto read = MarkerList::Decode(std::string_view(text).substr(at, space - at));
+    if (!read) return false;
+    markers = std::move(*read);
+    at = space + 1;
+    return true;
+}
+
 }  // namespace
 
 std::optional<FileStamp> StampOf(const std::string& path) {
@@ -76,7 +91,7 @@ void FileMemory::Load(const SettingsFile& settings) {
                           ReadNumber(text, at, p.selAnchor) && ReadNumber(text, at, p.selEnd) &&
                           ReadNumber(text, at, p.zoom) && ReadNumber(text, at, p.scroll) &&
                           ReadNumber(text, at, p.speed) && ReadNumber(text, at, p.pitch) &&
-                          ReadFilter(text, at, p.filter);
+                          ReadFilter(text, at, p.filter) && ReadMarkers(text, at, p.markers);
         if (!read || at >= text.size() || !FactorIsSane(p.speed) || !FactorIsSane(p.pitch)) continue;
         e.path = text.substr(at);
         const bool known = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& o) { return o.path == e.path; });
@@ -101,6 +116,7 @@ void FileMemory::Store(SettingsFile& settings) const {
             text += kFilterTag;
             WriteNumber(text, e.place.filter);
         }
+        if (!e.place.markers.Empty()) text += std::string(kMarkersTag) + e.place.markers.Encode() + ' ';
         settings.Set(KeyOf(i), WriteTimedText(e.left, text + e.path));
     }
 }

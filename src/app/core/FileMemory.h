@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "MarkerList.h"
 #include "SettingsFile.h"
 
 namespace sonvira {
@@ -29,7 +30,7 @@ std::optional<FileStamp> StampOf(const std::string& path);
 
 // The place in a sound: sample positions of the selection, the zoom (samples per column),
 // the scroll bar's position, the speed and pitch fields, and the listening filter (a
-// ListeningFilter value).
+// ListeningFilter value), and the markers.
 struct FilePlace {
     int32_t selAnchor = 0;
     int32_t selEnd = 0;
@@ -38,6 +39,7 @@ struct FilePlace {
     double speed = 1.0;
     double pitch = 1.0;
     int32_t filter = 0;
+    MarkerList markers{};
     bool operator==(const FilePlace&) const = default;
 };
 

@@ -27,6 +27,8 @@ const std::vector<ProgramKey>& ProgramKeys() {
         {"Ctrl+Shift+Left, Ctrl+Shift+Right", "Den Anfang der Auswahl um eine Spalte der Ansicht verschieben"},
         {"Alt+Left, Alt+Right", "Das Ende der Auswahl um 10 ms verschieben"},
         {"Alt+Shift+Left, Alt+Shift+Right", "Das Ende der Auswahl um eine Spalte der Ansicht verschieben"},
+        {"M", "Marke setzen"},
+        {"PgUp, PgDown", "Zur vorigen oder nächsten Marke, auch beim Abspielen"},
     };
     return keys;
 }

@@ -1,0 +1,16 @@
+#pragma once
+// Draws the sound's markers over the waveform: a thin gold line at each marker's column
+// with its label at the top on a dark plate, apart from the cyan anchor line and the
+// inverting play marker.
+
+#include <QImage>
+
+#include "MarkerList.h"
+#include "WaveformViewModel.h"
+
+namespace sonvira {
+
+// `channels`: the sound's (a marker's frame is a sample position times this).
+void DrawMarkers(QImage& bitmap, const MarkerList& markers, int channels, ViewGeometry view);
+
+}  // namespace sonvira

@@ -1,0 +1,56 @@
+#pragma once
+// The markers a user puts into a sound to find the parts of a piece again: frame
+// positions, in order, never two at one frame, each shown with its name or, until it is
+// named, its number by position (1, 2, 3 …). Plain C++; one thread at a time.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sonvira {
+
+struct Marker {
+    int32_t frame = 0;
+    std::string name;  // empty: shown by its number
+    bool operator==(const Marker&) const = default;
+};
+
+class MarkerList {
+public:
+    // More than anyone sets by hand; a stored list beyond it is cut there.
+    static constexpr std::size_t kMax = 10000;
+
+    const std::vector<Marker>& All() const { return markers_; }
+    bool Empty() const { return markers_.empty(); }
+    // Puts a marker at `frame` (not below 0) and returns its index; a marker already there
+    // stays as it is. Nothing is added beyond kMax (the last index is returned).
+    std::size_t Add(int32_t frame);
+    void Clear() { markers_.clear(); }
+    // An empty name shows the number again; a line break becomes a space.
+    void Rename(std::size_t index, std::string name);
+    // What the view writes beside the marker.
+    std::string Label(std::size_t index) const;
+    // The nearest marker before `frame`, passing over those within `slack` frames of it (a
+    // key pressed just after a marker was heard goes on to the one before); the nearest
+    // after `frame`.
+    std::optional<int32_t> Before(double frame, int32_t slack) const;
+    std::optional<int32_t> After(double frame) const;
+    // Drops the markers at or past `frameCount` (the sound became shorter).
+    void LimitTo(int32_t frameCount);
+
+    // One word of text for the per-file memory: "frame:name" items joined by commas, the
+    // name's spaces, '%', ':', ',' and control characters as %XX.
+    std::string Encode() const;
+    // Reads Encode's text; nothing when it is damaged.
+    static std::optional<MarkerList> Decode(std::string_view text);
+
+    bool operator==(const MarkerList&) const = default;
+
+private:
+    std::vector<Marker> markers_;
+};
+
+}  // namespace sonvira

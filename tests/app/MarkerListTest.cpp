@@ -1,0 +1,69 @@
+#include "MarkerList.h"
+
+#include <gtest/gtest.h>
+
+namespace sonvira {
+namespace {
+
+MarkerList At(std::initializer_list<int32_t> frames) {
+    MarkerList list;
+    for (const int32_t f : frames) list.Add(f);
+    return list;
+}
+
+// Markers stay in order whatever order they are set in; one already at a frame is not
+// doubled; they are shown by number until named.
+TEST(MarkerList, KeepsOrderAndNumbersUnnamedMarkersByPosition) {
+    MarkerList list = At({300, 100, 200});
+    EXPECT_EQ(list.Add(200), 1u) << "the one already there";
+    EXPECT_EQ(list.Add(-5), 0u) << "held at the start";
+    ASSERT_EQ(list.All().size(), 4u);
+    list.Rename(2, "Solo");
+    EXPECT_EQ(list.Label(0), "1");
+    EXPECT_EQ(list.Label(1), "2");
+    EXPECT_EQ(list.Label(2), "Solo");
+    EXPECT_EQ(list.Label(3), "4");
+    list.Rename(2, "");
+    EXPECT_EQ(list.Label(2), "3");
+    list.LimitTo(200);
+    EXPECT_EQ(list, At({0, 100}));
+}
+
+// Previous and next: a key pressed just after a marker was heard goes on to the one
+// before it; none beyond the first or last.
+TEST(MarkerList, BeforeAndAfter) {
+    const MarkerList list = At({1000, 5000, 9000});
+    const struct {
+        double frame;
+        std::optional<int32_t> before, after;
+    } cases[] = {
+        {0, std::nullopt, 1000},     {1000, std::nullopt, 5000}, {5100, 1000, 9000},
+        {7000, 5000, 9000},          {9000, 5000, std::nullopt}, {20000, 9000, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(list.Before(c.frame, 500), c.before) << c.frame;
+        EXPECT_EQ(list.After(c.frame), c.after) << c.frame;
+    }
+    EXPECT_EQ(MarkerList().Before(100, 0), std::nullopt);
+}
+
+// The text for the per-file memory: names with spaces, separators, escapes, umlauts and
+// line breaks come back as they were; damaged text is refused as a whole.
+TEST(MarkerList, TextRoundTripAndDamage) {
+    MarkerList list = At({0, 44100, 2147483647});
+    list.Rename(0, "Intro, Teil 1: 50% langsamer");
+    list.Rename(1, "Über\tall");
+    list.Rename(2, "line\nbreak");
+    const std::string text = list.Encode();
+    EXPECT_EQ(text.find(' '), std::string::npos);
+    const auto back = MarkerList::Decode(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, list);
+    EXPECT_EQ(back->Label(2), "line break");
+    EXPECT_EQ(MarkerList::Decode(""), MarkerList());
+    for (const char* damaged : {"5", "x:a", "-1:a", "5:a,5:b", "9:a,3:b", "5:%G0", "5:%4", "5:a,"})
+        EXPECT_EQ(MarkerList::Decode(damaged), std::nullopt) << damaged;
+}
+
+}  // namespace
+}  // namespace sonvira
