@@ -2,13 +2,14 @@
 // zooms, without and with its peak summary, and for an hour of stereo sound at whole-file
 // zoom from its peak summary (the picture a long recording shows first; target ≤ 2 ms).
 // Also the cost of building the summary for that hour, as a multiple of real time
-// (target ≥ 500 ×).
+// (target ≥ 500 ×). And what 1000 markers add to a view.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <cstdlib>
 #include <memory>
 
+#include "MarkerDrawing.h"
 #include "WaveformDrawing.h"
 
 namespace {
@@ -55,6 +56,23 @@ void BM_DrawHourWholeFile(benchmark::State& state) {
     Paint(state, *doc, zoom, &peaks);
 }
 BENCHMARK(BM_DrawHourWholeFile)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// A minute's whole-file view from its peak summary, without markers and with 1000 of them,
+// one per column, each with its number (the markers' share: target ≤ 0.5 ms).
+void BM_DrawMinuteWithMarkers(benchmark::State& state) {
+    const auto doc = LongSound(60);
+    const auto peaks = sonvira::PeakSummary::Build(sonvira::SamplesOf(*doc));
+    const int32_t zoom = doc->SampleCount() / 1000 + 1;
+    sonvira::MarkerList markers;
+    for (int32_t i = 0; i < state.range(0); ++i) markers.Add(i * (zoom / 2));
+    QImage bitmap(1000, 400, QImage::Format_RGB32);
+    for (auto _ : state) {
+        sonvira::DrawWaveform(bitmap, *doc, {0, zoom}, 500, &peaks);
+        sonvira::DrawMarkers(bitmap, markers, 2, {0, zoom});
+        benchmark::DoNotOptimize(bitmap.bits());
+    }
+}
+BENCHMARK(BM_DrawMinuteWithMarkers)->ArgName("markers")->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildPeaksHour(benchmark::State& state) {
     const auto doc = LongSound(kHour);

@@ -33,6 +33,7 @@ void TMainForm::SetMarkerClick() {
 
 void TMainForm::MarkerStepClick(int direction) {
     if (soundLent_ || Doc.SampleData == nullptr) return;
+    Markers_.LimitTo(Doc.FrameCount());  // an edit may have shortened the sound
     const double from = playback_.Position();
     const auto slack = static_cast<int32_t>(kPassedMarkerSeconds * Doc.SampleRate.load());
     const auto to = direction < 0 ? Markers_.Before(from, playback_.Playing() ? slack : 0) : Markers_.After(from);

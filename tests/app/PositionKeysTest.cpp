@@ -269,6 +269,13 @@ TEST_F(PositionFixture, MarkersAtTheClickOrThePlayPositionAndStepsBetweenThem) {
     EXPECT_NEAR(form.Markers().All()[2].frame, marked, 2048) << "within a block of the play position";
     EXPECT_EQ(heardAfterStep, 10 * kRate);
 
+    // A sound cut short: a marker beyond its end is no place to go.
+    doc.DataSize = 12 * kRate * 2;
+    Press(Qt::Key_PageDown);
+    EXPECT_EQ(form.Playback().StartPosition(), 10 * kRate) << "stays at the last marker left";
+    EXPECT_EQ(Frames(form.Markers()), (std::vector<int32_t>{3 * kRate, 10 * kRate}));
+    doc.DataSize = 20 * kRate * 2;
+
     form.MenuItem("AlleMarkenlschen1")->trigger();
     EXPECT_TRUE(form.Markers().Empty());
 }
