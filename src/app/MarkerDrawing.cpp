@@ -2,6 +2,10 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 namespace sonvira {
 namespace {
@@ -9,24 +13,60 @@ namespace {
 const QColor kLine(255, 200, 40);
 const QColor kPlate(0, 0, 0, 170);
 
-}  // namespace
-
-void DrawMarkers(QImage& bitmap, const MarkerList& markers, int channels, ViewGeometry view) {
-    if (markers.Empty()) return;
-    QPainter painter(&bitmap);
-    const QFontMetrics metrics(painter.font());
-    const int width = static_cast<int>(bitmap.deviceIndependentSize().width());
-    const int height = static_cast<int>(bitmap.deviceIndependentSize().height());
+// The markers' view columns within the bitmap, in order.
+std::vector<std::pair<int, std::size_t>> VisibleColumns(const MarkerList& markers, int channels, ViewGeometry view,
+                                                        int width) {
+    std::vector<std::pair<int, std::size_t>> columns;
     const auto& all = markers.All();
     for (std::size_t i = 0; i < all.size(); ++i) {
         const int x = MarkerColumn(static_cast<int32_t>(int64_t{all[i].frame} * channels), view);
-        if (x < 0 || x >= width) continue;
-        painter.fillRect(QRect(x, 0, 1, height), kLine);
-        const QString label = QString::fromStdString(markers.Label(i));
+        if (x >= 0 && x < width) columns.emplace_back(x, i);
+    }
+    return columns;
+}
+
+// One view column wide, straight into the pixels row by row: a painter's rectangle per
+// marker costs far more once there are hundreds of them.
+void DrawLines(QImage& bitmap, const std::vector<std::pair<int, std::size_t>>& columns) {
+    const double ratio = bitmap.devicePixelRatio();
+    std::vector<std::pair<int, int>> spans;  // device columns [first, end)
+    for (const auto& [x, index] : columns) {
+        const int first = static_cast<int>(std::floor(x * ratio));
+        const int end = std::max(first + 1, static_cast<int>(std::floor((x + 1) * ratio)));
+        const std::pair<int, int> span{std::min(first, bitmap.width()), std::min(end, bitmap.width())};
+        if (!spans.empty() && span.first <= spans.back().second)
+            spans.back().second = std::max(spans.back().second, span.second);  // neighbours: one run
+        else
+            spans.push_back(span);
+    }
+    const QRgb colour = kLine.rgb();
+    for (int y = 0; y < bitmap.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(bitmap.scanLine(y));
+        for (const auto& [first, end] : spans) std::fill(row + first, row + end, colour);
+    }
+}
+
+}  // namespace
+
+void DrawMarkers(QImage& bitmap, const MarkerList& markers, int channels, ViewGeometry view) {
+    if (markers.Empty() || bitmap.format() != QImage::Format_RGB32) return;
+    const auto columns =
+        VisibleColumns(markers, channels, view, static_cast<int>(bitmap.deviceIndependentSize().width()));
+    if (columns.empty()) return;
+    DrawLines(bitmap, columns);
+    QPainter painter(&bitmap);
+    const QFontMetrics metrics(painter.font());
+    painter.setPen(kLine);
+    int freeFrom = std::numeric_limits<int>::min();  // where the last label drawn ends
+    for (const auto& [x, index] : columns) {
+        // Markers closer than a label's width show only the first label: a pile of
+        // overlapping plates could not be read anyway (zooming in parts them).
+        if (x < freeFrom) continue;
+        const QString label = QString::fromStdString(markers.Label(index));
         const QRect text(x + 3, 2, metrics.horizontalAdvance(label) + 4, metrics.height());
         painter.fillRect(text, kPlate);
-        painter.setPen(kLine);
         painter.drawText(text, Qt::AlignCenter, label);
+        freeFrom = text.right() + 2;
     }
 }
 

@@ -11,6 +11,7 @@
 namespace sonvira {
 
 // `channels`: the sound's (a marker's frame is a sample position times this).
+// The bitmap is the view's (RGB32, any device pixel ratio).
 void DrawMarkers(QImage& bitmap, const MarkerList& markers, int channels, ViewGeometry view);
 
 }  // namespace sonvira
