@@ -14,6 +14,8 @@ MarkerList At(std::initializer_list<int32_t> frames) {
 // Markers stay in order whatever order they are set in; one already at a frame is not
 // doubled; they are shown by number until named.
 TEST(MarkerList, KeepsOrderAndNumbersUnnamedMarkersByPosition) {
+    MarkerList grown;  // each new first marker moves the rest, now and then into new memory
+    for (int32_t f = 0; f < 100; ++f) EXPECT_EQ(grown.Add(1000 - f), 0u) << "the new marker's index";
     MarkerList list = At({300, 100, 200});
     EXPECT_EQ(list.Add(200), 1u) << "the one already there";
     EXPECT_EQ(list.Add(-5), 0u) << "held at the start";

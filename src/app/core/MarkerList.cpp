@@ -48,7 +48,8 @@ std::size_t MarkerList::Add(int32_t frame) {
                                      [](const Marker& m, int32_t f) { return m.frame < f; });
     if (at != markers_.end() && at->frame == frame) return static_cast<std::size_t>(at - markers_.begin());
     if (markers_.size() >= kMax) return markers_.size() - 1;
-    return static_cast<std::size_t>(markers_.insert(at, Marker{frame, {}}) - markers_.begin());
+    const auto added = markers_.insert(at, Marker{frame, {}});  // before begin(): the insert may move the list
+    return static_cast<std::size_t>(added - markers_.begin());
 }
 
 void MarkerList::Rename(std::size_t index, std::string name) {
