@@ -142,6 +142,9 @@ public:
     // Save, Discard or Cancel (without Save while work runs that has the sound). Tests
     // replace it to answer without a modal box.
     std::function<QMessageBox::StandardButton(bool canSave)> AskSaveChanges;
+    // Asks for a label file to write (true) or read (false); empty when cancelled. Tests
+    // replace it to answer without a dialog.
+    std::function<QString(bool forWriting)> AskLabelFileName;
 
     // Menu items by their object names (e.g. "ffnen1", "Weicheinblenden1").
     QAction* MenuItem(const QString& objectName) const;
@@ -262,6 +265,10 @@ public:
     void SetMarkerClick();
     void MarkerStepClick(int direction);
     void DeleteMarkersClick();
+    // "Marken exportieren..." / "Marken importieren...": the markers as a label file in the
+    // format Audacity reads and writes (the import adds to the markers there are).
+    void ExportMarkersClick();
+    void ImportMarkersClick();
     const MarkerList& Markers() const { return Markers_; }
 
     // "Speichern als WAV/MP3...": the whole sound as WAV or MP3, by the chosen file type.
@@ -498,6 +505,7 @@ private:
     static constexpr char kUndoMemorySetting[] = "edit.undo_memory_mb";
     void ConnectHistoryCommands();
     void ConnectMarkerCommands();
+    QString DefaultAskLabelFileName(bool forWriting);
     // The sound's markers (window thread only), kept per file with its place.
     MarkerList Markers_;
     // The undo and redo items' captions (with the step's name) and enabled states.

@@ -1,7 +1,14 @@
 // The "Marken" menu: markers put into the sound to find the parts of a piece again.
 #include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <optional>
 
+#include "LabelFile.h"
+#include "PendingFile.h"
 #include "TMainForm.h"
 
 namespace sonvira {
@@ -10,6 +17,23 @@ namespace {
 // A key pressed within this time after a marker went by goes on to the one before it, so
 // that "Vorige Marke" pressed while playing does not just return to the marker just heard.
 constexpr double kPassedMarkerSeconds = 0.5;
+// A label file beyond this is no list of markers a person made.
+constexpr std::streamoff kLargestLabelFile = 16 << 20;
+
+std::string LocalName(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+// The whole file, or nothing when it cannot be read or is too large.
+std::optional<std::string> ReadSmallFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || size > kLargestLabelFile) return std::nullopt;
+    in.seekg(0);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (!in.read(text.data(), size)) return std::nullopt;
+    return text;
+}
 
 }  // namespace
 
@@ -22,6 +46,51 @@ void TMainForm::ConnectMarkerCommands() {
     connect(MenuItem("VorigeMarke1"), &QAction::triggered, this, [this] { MarkerStepClick(-1); });
     connect(MenuItem("NchsteMarke1"), &QAction::triggered, this, [this] { MarkerStepClick(1); });
     connect(MenuItem("AlleMarkenlschen1"), &QAction::triggered, this, &TMainForm::DeleteMarkersClick);
+    connect(MenuItem("Markenexportieren1"), &QAction::triggered, this, &TMainForm::ExportMarkersClick);
+    connect(MenuItem("Markenimportieren1"), &QAction::triggered, this, &TMainForm::ImportMarkersClick);
+    AskLabelFileName = [this](bool forWriting) { return DefaultAskLabelFileName(forWriting); };
+}
+
+QString TMainForm::DefaultAskLabelFileName(bool forWriting) {
+    QFileDialog dialog(this, ApplicationTitle, QString(), Tr("Marken als Text (*.txt)") + ";;" + Tr("Alle Dateien (*)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(forWriting ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(forWriting ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (forWriting) dialog.setDefaultSuffix("txt");
+    if (!CurrentFile.isEmpty()) dialog.selectFile(QFileInfo(CurrentFile).completeBaseName() + ".txt");
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                   : QString();
+}
+
+void TMainForm::ExportMarkersClick() {
+    if (Markers_.Empty()) {
+        ShowMessage(QMessageBox::Information, Tr("Es sind keine Marken gesetzt."));
+        return;
+    }
+    const QString name = AskLabelFileName(true);
+    if (name.isEmpty()) return;
+    const std::string text = FormatLabels(LabelsOfMarkers(Markers_, Doc.SampleRate.load()));
+    PendingFile file(LocalName(name));
+    if (!file.Ok() || !file.Write(reinterpret_cast<const uint8_t*>(text.data()), text.size()) || !file.Commit())
+        ShowMessage(QMessageBox::Critical, Tr("Die Marken konnten nicht gespeichert werden:") + "\n" + name);
+}
+
+void TMainForm::ImportMarkersClick() {
+    if (soundLent_ || Doc.SampleData == nullptr) return;
+    const QString name = AskLabelFileName(false);
+    if (name.isEmpty()) return;
+    const auto text = ReadSmallFile(LocalName(name));
+    if (!text) {
+        ShowMessage(QMessageBox::Critical, Tr("Die Datei konnte nicht als Marken gelesen werden:") + "\n" + name);
+        return;
+    }
+    const LabelsRead read = ParseLabels(*text);
+    const int beyond = AddMarkersFromLabels(Markers_, read.labels, Doc.SampleRate.load(), Doc.FrameCount());
+    PaintBox1Paint();
+    QStringList skipped;
+    if (read.badLines > 0) skipped << Tr("Zeilen ohne Marke übersprungen: %1").arg(read.badLines);
+    if (beyond > 0) skipped << Tr("Marken hinter dem Ende des Klangs ausgelassen: %1").arg(beyond);
+    if (!skipped.isEmpty()) ShowMessage(QMessageBox::Warning, skipped.join("\n"));
 }
 
 void TMainForm::SetMarkerClick() {

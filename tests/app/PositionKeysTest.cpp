@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -13,7 +14,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "ControlByName.h"
 #include "TMainForm.h"
@@ -297,6 +300,54 @@ TEST(Markers, KeptPerFile) {
     EXPECT_TRUE(form.Markers().Empty());
     test::OpenAndWait(form, QString::fromStdString(dir.file("a.wav")));
     EXPECT_EQ(form.Markers(), set);
+}
+
+// Export and import through a label file: the markers come back; another program's file
+// adds its labels, a region's end too, and what is skipped is counted in one message; a file
+// that cannot be read says so.
+TEST(Markers, ExportAndImportAsALabelFile) {
+    test::TempDir dir;
+    TMainForm form{QString::fromStdString(dir.path().string())};
+    QStringList messages;
+    form.ShowMessage = [&](QMessageBox::Icon, const QString& text) { messages << text; };
+    QString answer;
+    form.AskLabelFileName = [&](bool) { return answer; };
+    std::vector<uint8_t> silence(44100 * 2);
+    ASSERT_TRUE(WriteWav(dir.file("a.wav"), silence.data(), false, true, 22050, 44100 * 2));
+    test::OpenAndWait(form, QString::fromStdString(dir.file("a.wav")));
+    const auto write = [](const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; };
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+
+    form.ExportMarkersClick();
+    EXPECT_EQ(messages.join("|"), "Es sind keine Marken gesetzt.");
+    messages.clear();
+    for (const int32_t frame : {11025, 33075}) {
+        form.SetPlayPosition(frame);
+        form.SetMarkerClick();
+    }
+    answer = QString::fromStdString(dir.file("marks.txt"));
+    form.ExportMarkersClick();
+    EXPECT_EQ(read(dir.file("marks.txt")), "0.500000\t0.500000\t\n1.500000\t1.500000\t\n");
+    form.DeleteMarkersClick();
+    form.ImportMarkersClick();
+    EXPECT_EQ(Frames(form.Markers()), (std::vector<int32_t>{11025, 33075}));
+    EXPECT_TRUE(messages.isEmpty());
+
+    write(dir.file("other.txt"), "Titel\r\n1.0\t1.25\tSolo\r\n9\t9\tdanach\r\n");
+    answer = QString::fromStdString(dir.file("other.txt"));
+    form.ImportMarkersClick();
+    EXPECT_EQ(Frames(form.Markers()), (std::vector<int32_t>{11025, 22050, 27563, 33075}));
+    EXPECT_EQ(form.Markers().Label(1), "Solo");
+    EXPECT_EQ(messages.join("|"), "Zeilen ohne Marke übersprungen: 1\nMarken hinter dem Ende des Klangs ausgelassen: 1");
+    messages.clear();
+
+    answer = QString::fromStdString(dir.file("missing.txt"));
+    form.ImportMarkersClick();
+    EXPECT_EQ(messages.join("|"), "Die Datei konnte nicht als Marken gelesen werden:\n" + answer);
+    EXPECT_EQ(form.Markers().All().size(), 4u);
 }
 
 }  // namespace
