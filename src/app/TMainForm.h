@@ -265,6 +265,11 @@ public:
     void SetMarkerClick();
     void MarkerStepClick(int direction);
     void DeleteMarkersClick();
+    // A double-click in the waveform selects the section under the mouse (between the
+    // neighbouring markers, or the sound's start or end); "Abschnitt wählen" (S) the one
+    // around the play position, with the loop switched on.
+    void PaintBox1DoubleClick(int x);
+    void SelectSectionClick();
     // "Marken exportieren..." / "Marken importieren...": the markers as a label file in the
     // format Audacity reads and writes (the import adds to the markers there are).
     void ExportMarkersClick();
@@ -508,6 +513,8 @@ private:
     QString DefaultAskLabelFileName(bool forWriting);
     // The sound's markers (window thread only), kept per file with its place.
     MarkerList Markers_;
+    bool sectionPicked_ = false;  // a double-click selected a section: its release keeps it
+    void SelectSection(double frame);
     // The undo and redo items' captions (with the step's name) and enabled states.
     void ShowHistorySteps();
     // A new sound has been installed (opened, recorded, read from a CD): a new history.

@@ -45,6 +45,8 @@ void TMainForm::ConnectMarkerCommands() {
     connect(MenuItem("Markesetzen1"), &QAction::triggered, this, &TMainForm::SetMarkerClick);
     connect(MenuItem("VorigeMarke1"), &QAction::triggered, this, [this] { MarkerStepClick(-1); });
     connect(MenuItem("NchsteMarke1"), &QAction::triggered, this, [this] { MarkerStepClick(1); });
+    MenuItem("Abschnittwhlen1")->setShortcut(QKeySequence(Qt::Key_S));
+    connect(MenuItem("Abschnittwhlen1"), &QAction::triggered, this, &TMainForm::SelectSectionClick);
     connect(MenuItem("AlleMarkenlschen1"), &QAction::triggered, this, &TMainForm::DeleteMarkersClick);
     connect(MenuItem("Markenexportieren1"), &QAction::triggered, this, &TMainForm::ExportMarkersClick);
     connect(MenuItem("Markenimportieren1"), &QAction::triggered, this, &TMainForm::ImportMarkersClick);
@@ -109,6 +111,28 @@ void TMainForm::MarkerStepClick(int direction) {
     if (!to) return;
     SetPlayPosition(*to);
     if (!playback_.Playing()) PaintBox1Paint();
+}
+
+void TMainForm::PaintBox1DoubleClick(int x) {
+    if (soundLent_ || Doc.SampleData == nullptr) return;
+    SelectSection(Doc.FrameOfSamplePosition(SamplePositionAt(x)));
+    sectionPicked_ = true;
+}
+
+void TMainForm::SelectSectionClick() {
+    if (soundLent_ || Doc.SampleData == nullptr) return;
+    SelectSection(playback_.Position());
+    SchleifeCheck->setChecked(true);
+}
+
+// A running sound plays the section from its next pass on (it is already inside it).
+void TMainForm::SelectSection(double frame) {
+    Markers_.LimitTo(Doc.FrameCount());
+    const auto [first, end] = Markers_.SectionAround(frame, Doc.FrameCount());
+    const int32_t channels = Doc.IsStereo ? 2 : 1;
+    Doc.SelAnchor = first * channels;
+    Doc.SelEnd = end * channels;
+    SelectionMoved();
 }
 
 void TMainForm::DeleteMarkersClick() {

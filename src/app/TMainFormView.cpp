@@ -158,6 +158,10 @@ void TMainForm::PaintBox1MouseMove(int x, bool leftButton) {
 // Releasing sets the play position, except after moving an edge: a loop being adjusted
 // plays on, taking the new edge at its next pass.
 void TMainForm::PaintBox1MouseUp(int x) {
+    if (sectionPicked_) {  // the release of a double-click keeps the section it selected
+        sectionPicked_ = false;
+        return;
+    }
     Doc.SelEnd = SamplePositionAt(x);
     if (!adjustingEdge_) SetPlayPosition(Doc.FrameOfSamplePosition(Doc.SelEnd));
     adjustingEdge_ = false;
@@ -175,6 +179,7 @@ void TMainForm::ConnectView() {
         PaintBox1MouseMove(e->position().toPoint().x(), e->buttons() & Qt::LeftButton);
     };
     PaintBox1->OnMouseUp = [this](QMouseEvent* e) { PaintBox1MouseUp(e->position().toPoint().x()); };
+    PaintBox1->OnDoubleClick = [this](QMouseEvent* e) { PaintBox1DoubleClick(e->position().toPoint().x()); };
     connect(ZoomOutEd, &QSpinBox::valueChanged, this, &TMainForm::ZoomOutEdChange);
     connect(ScrollBar1, &QScrollBar::valueChanged, this, &TMainForm::PaintBox1Paint);
     connect(ScrollBar1, &QScrollBar::actionTriggered, this, [this] { following_ = false; });

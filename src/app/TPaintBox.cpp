@@ -34,5 +34,11 @@ void TPaintBox::mouseReleaseEvent(QMouseEvent* event) {
 void TPaintBox::wheelEvent(QWheelEvent* event) {
     if (OnWheel) OnWheel(event);
 }
+void TPaintBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (OnDoubleClick)
+        OnDoubleClick(event);
+    else
+        QWidget::mouseDoubleClickEvent(event);
+}
 
 }  // namespace sonvira

@@ -17,6 +17,7 @@ public:
     std::function<void()> OnRender;  // draws the bitmap for the current size
     std::function<void(QMouseEvent*)> OnMouseDown, OnMouseMove, OnMouseUp;
     std::function<void(QWheelEvent*)> OnWheel;
+    std::function<void(QMouseEvent*)> OnDoubleClick;  // instead of a second press, when set
     const QImage* Bitmap = nullptr;
 
 protected:
@@ -25,6 +26,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
 }  // namespace sonvira

@@ -49,6 +49,20 @@ TEST(MarkerList, BeforeAndAfter) {
     EXPECT_EQ(MarkerList().Before(100, 0), std::nullopt);
 }
 
+// Sections run from a marker (or the start) to the next (or the end); a marker beyond the
+// sound's end does not count.
+TEST(MarkerList, SectionAround) {
+    const MarkerList list = At({1000, 5000, 20000});
+    const struct {
+        double frame;
+        int32_t first, end;
+    } cases[] = {{0, 0, 1000}, {999.5, 0, 1000}, {1000, 1000, 5000}, {4999, 1000, 5000}, {5000, 5000, 10000},
+                 {9999, 5000, 10000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(list.SectionAround(c.frame, 10000), std::make_pair(c.first, c.end)) << c.frame;
+    EXPECT_EQ(MarkerList().SectionAround(5, 10000), std::make_pair(0, 10000)) << "no markers: the whole sound";
+}
+
 // The text for the per-file memory: names with spaces, separators, escapes, umlauts and
 // line breaks come back as they were; damaged text is refused as a whole.
 TEST(MarkerList, TextRoundTripAndDamage) {

@@ -283,6 +283,37 @@ TEST_F(PositionFixture, MarkersAtTheClickOrThePlayPositionAndStepsBetweenThem) {
     EXPECT_TRUE(form.Markers().Empty());
 }
 
+// A double-click selects the section under the mouse; S the one around the play position,
+// with the loop on, and a running sound takes it as its play range.
+TEST_F(PositionFixture, SectionsByDoubleClickAndKey) {
+    for (const int32_t second : {4, 9, 14}) {
+        Click(second);
+        Press(Qt::Key_M);
+    }
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(6, 10));
+    EXPECT_EQ(doc.SelAnchor, 4 * kRate);
+    EXPECT_EQ(doc.SelEnd, 9 * kRate);
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(2, 10));
+    EXPECT_EQ(std::make_pair(doc.SelAnchor, doc.SelEnd), std::make_pair(0, 4 * kRate)) << "from the start";
+
+    auto* loop = test::Control<QCheckBox>(form, "SchleifeCheck");
+    loop->setChecked(false);
+    Click(16);
+    Press(Qt::Key_S);
+    EXPECT_EQ(std::make_pair(doc.SelAnchor, doc.SelEnd), std::make_pair(14 * kRate, 20 * kRate)) << "to the end";
+    EXPECT_TRUE(loop->isChecked());
+    int32_t rangeStart = -1, rangeEnd = -1;
+    doc.SelAnchor = doc.SelEnd = 0;  // playing the whole sound from 10 s
+    Click(10);
+    PlayWith([&] {
+        Press(Qt::Key_S);
+        rangeStart = state.RangeStart;
+        rangeEnd = state.RangeEnd;
+    });
+    EXPECT_EQ(rangeStart, 9 * kRate);
+    EXPECT_EQ(rangeEnd, 14 * kRate);
+}
+
 // A file's markers come back when it is opened again; another file
 // starts without them.
 TEST(Markers, KeptPerFile) {

@@ -74,6 +74,20 @@ std::optional<int32_t> MarkerList::After(double frame) const {
     return std::nullopt;
 }
 
+std::pair<int32_t, int32_t> MarkerList::SectionAround(double frame, int32_t frameCount) const {
+    int32_t start = 0, end = frameCount;
+    for (const Marker& m : markers_) {
+        if (m.frame >= frameCount) break;
+        if (m.frame <= frame)
+            start = m.frame;
+        else {
+            end = m.frame;
+            break;
+        }
+    }
+    return {start, end};
+}
+
 void MarkerList::LimitTo(int32_t frameCount) {
     std::erase_if(markers_, [frameCount](const Marker& m) { return m.frame >= frameCount; });
 }

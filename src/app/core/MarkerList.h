@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sonvira {
@@ -38,6 +39,9 @@ public:
     // after `frame`.
     std::optional<int32_t> Before(double frame, int32_t slack) const;
     std::optional<int32_t> After(double frame) const;
+    // The section `frame` lies in: from the marker at or before it (or the start) to the
+    // next marker after it (or `frameCount`), as frames [first, second).
+    std::pair<int32_t, int32_t> SectionAround(double frame, int32_t frameCount) const;
     // Drops the markers at or past `frameCount` (the sound became shorter).
     void LimitTo(int32_t frameCount);
 

@@ -28,6 +28,7 @@ const std::vector<ProgramKey>& ProgramKeys() {
         {"Alt+Left, Alt+Right", "Das Ende der Auswahl um 10 ms verschieben"},
         {"Alt+Shift+Left, Alt+Shift+Right", "Das Ende der Auswahl um eine Spalte der Ansicht verschieben"},
         {"M", "Marke setzen"},
+        {"S", "Abschnitt wählen"},
         {"PgUp, PgDown", "Zur vorigen oder nächsten Marke, auch beim Abspielen"},
     };
     return keys;
