@@ -145,6 +145,8 @@ public:
     // Asks for a label file to write (true) or read (false); empty when cancelled. Tests
     // replace it to answer without a dialog.
     std::function<QString(bool forWriting)> AskLabelFileName;
+    // Asks for a marker's new name, showing `current`; nothing when cancelled.
+    std::function<std::optional<QString>(const QString& current)> AskMarkerName;
 
     // Menu items by their object names (e.g. "ffnen1", "Weicheinblenden1").
     QAction* MenuItem(const QString& objectName) const;
@@ -270,6 +272,10 @@ public:
     // around the play position, with the loop switched on.
     void PaintBox1DoubleClick(int x);
     void SelectSectionClick();
+    // The waveform's context menu at view column x: "Marke umbenennen..." and "Marke
+    // löschen" for a marker within a few columns of x, "Alle Marken löschen". Returned
+    // unshown, for the caller to show (tests trigger its items).
+    QMenu* MarkerMenuAt(int x);
     // "Marken exportieren..." / "Marken importieren...": the markers as a label file in the
     // format Audacity reads and writes (the import adds to the markers there are).
     void ExportMarkersClick();
@@ -511,6 +517,8 @@ private:
     void ConnectHistoryCommands();
     void ConnectMarkerCommands();
     QString DefaultAskLabelFileName(bool forWriting);
+    // The marker drawn within a few columns of view column x, the nearest.
+    std::optional<std::size_t> MarkerNear(int x) const;
     // The sound's markers (window thread only), kept per file with its place.
     MarkerList Markers_;
     bool sectionPicked_ = false;  // a double-click selected a section: its release keeps it

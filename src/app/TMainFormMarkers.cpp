@@ -2,6 +2,8 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QMenu>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -51,6 +53,63 @@ void TMainForm::ConnectMarkerCommands() {
     connect(MenuItem("Markenexportieren1"), &QAction::triggered, this, &TMainForm::ExportMarkersClick);
     connect(MenuItem("Markenimportieren1"), &QAction::triggered, this, &TMainForm::ImportMarkersClick);
     AskLabelFileName = [this](bool forWriting) { return DefaultAskLabelFileName(forWriting); };
+    AskMarkerName = [this](const QString& current) -> std::optional<QString> {
+        bool ok = false;
+        const QString name =
+            QInputDialog::getText(this, ApplicationTitle, Tr("Name der Marke (leer: ihre Nummer):"), QLineEdit::Normal,
+                                  current, &ok);
+        return ok ? std::optional(name) : std::nullopt;
+    };
+}
+
+std::optional<std::size_t> TMainForm::MarkerNear(int x) const {
+    constexpr int kReach = 4;  // columns either side, as for a selection's edge
+    std::optional<std::size_t> nearest;
+    int best = kReach + 1;
+    const int32_t channels = Doc.IsStereo ? 2 : 1;
+    for (std::size_t i = 0; i < Markers_.All().size(); ++i) {
+        const int column = MarkerColumn(static_cast<int32_t>(int64_t{Markers_.All()[i].frame} * channels), CurrentView());
+        const int distance = std::abs(column - x);
+        if (distance < best) {
+            best = distance;
+            nearest = i;
+        }
+    }
+    return nearest;
+}
+
+QMenu* TMainForm::MarkerMenuAt(int x) {
+    auto* menu = new QMenu(this);
+    const auto near = soundLent_ ? std::nullopt : MarkerNear(x);
+    const int32_t frame = near ? Markers_.All()[*near].frame : 0;
+    QAction* rename = menu->addAction(Tr("Marke umbenennen..."));
+    QAction* remove = menu->addAction(Tr("Marke löschen"));
+    menu->addSeparator();
+    QAction* removeAll = menu->addAction(Tr("Alle Marken löschen"));
+    rename->setEnabled(near.has_value());
+    remove->setEnabled(near.has_value());
+    removeAll->setEnabled(!Markers_.Empty());
+    // The marker is found again by its frame: the list may have changed before a choice.
+    const auto indexOf = [this, frame]() -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < Markers_.All().size(); ++i)
+            if (Markers_.All()[i].frame == frame) return i;
+        return std::nullopt;
+    };
+    connect(rename, &QAction::triggered, this, [this, indexOf] {
+        const auto index = indexOf();
+        if (!index) return;
+        const auto name = AskMarkerName(QString::fromStdString(Markers_.All()[*index].name));
+        const auto still = indexOf();
+        if (!name || !still) return;
+        Markers_.Rename(*still, name->toStdString());
+        PaintBox1Paint();
+    });
+    connect(remove, &QAction::triggered, this, [this, indexOf] {
+        if (const auto index = indexOf()) Markers_.Remove(*index);
+        PaintBox1Paint();
+    });
+    connect(removeAll, &QAction::triggered, this, &TMainForm::DeleteMarkersClick);
+    return menu;
 }
 
 QString TMainForm::DefaultAskLabelFileName(bool forWriting) {

@@ -173,12 +173,21 @@ void TMainForm::SetProStatus(int32_t percent) { ProgressPanel->SetProStatus(perc
 void TMainForm::ConnectView() {
     PaintBox1->OnRender = [this] { DrawViewBitmap(); };
     PaintBox1->OnMouseDown = [this](QMouseEvent* e) {
+        if (e->button() == Qt::RightButton) return;  // the context menu's
         PaintBox1MouseDown(e->position().toPoint().x(), e->modifiers() & Qt::ShiftModifier);
     };
     PaintBox1->OnMouseMove = [this](QMouseEvent* e) {
         PaintBox1MouseMove(e->position().toPoint().x(), e->buttons() & Qt::LeftButton);
     };
-    PaintBox1->OnMouseUp = [this](QMouseEvent* e) { PaintBox1MouseUp(e->position().toPoint().x()); };
+    PaintBox1->OnMouseUp = [this](QMouseEvent* e) {
+        if (e->button() != Qt::RightButton) PaintBox1MouseUp(e->position().toPoint().x());
+    };
+    PaintBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(PaintBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = MarkerMenuAt(at.x());
+        menu->exec(PaintBox1->mapToGlobal(at));
+        menu->deleteLater();
+    });
     PaintBox1->OnDoubleClick = [this](QMouseEvent* e) { PaintBox1DoubleClick(e->position().toPoint().x()); };
     connect(ZoomOutEd, &QSpinBox::valueChanged, this, &TMainForm::ZoomOutEdChange);
     connect(ScrollBar1, &QScrollBar::valueChanged, this, &TMainForm::PaintBox1Paint);

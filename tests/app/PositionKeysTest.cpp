@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QCheckBox>
 #include <QPushButton>
@@ -312,6 +313,39 @@ TEST_F(PositionFixture, SectionsByDoubleClickAndKey) {
     });
     EXPECT_EQ(rangeStart, 9 * kRate);
     EXPECT_EQ(rangeEnd, 14 * kRate);
+}
+
+// The waveform's context menu renames or deletes the marker nearest the click (within a
+// few columns), or all of them.
+TEST_F(PositionFixture, ContextMenuRenamesAndDeletesMarkers) {
+    for (const int32_t second : {4, 9}) {
+        Click(second);
+        Press(Qt::Key_M);
+    }
+    std::optional<QString> answer = "Solo";
+    form.AskMarkerName = [&](const QString&) { return answer; };
+    const auto choose = [&](int x, const QString& item) {
+        std::unique_ptr<QMenu> menu(form.MarkerMenuAt(x));
+        for (QAction* action : menu->actions())
+            if (action->text() == item) {
+                if (!action->isEnabled()) return false;
+                action->trigger();
+                return true;
+            }
+        ADD_FAILURE() << "no item " << item.toStdString();
+        return false;
+    };
+    EXPECT_TRUE(choose(10, "Marke umbenennen..."));
+    EXPECT_EQ(form.Markers().Label(1), "Solo");
+    answer.reset();  // cancelled: the name stays
+    EXPECT_TRUE(choose(9, "Marke umbenennen..."));
+    EXPECT_EQ(form.Markers().Label(1), "Solo");
+    EXPECT_FALSE(choose(15, "Marke löschen")) << "no marker near";
+    EXPECT_TRUE(choose(6, "Marke löschen"));  // 2 columns from 4 s, 3 from 9 s
+    EXPECT_EQ(Frames(form.Markers()), (std::vector<int32_t>{9 * kRate}));
+    EXPECT_TRUE(choose(15, "Alle Marken löschen"));
+    EXPECT_TRUE(form.Markers().Empty());
+    EXPECT_FALSE(choose(15, "Alle Marken löschen"));
 }
 
 // A file's markers come back when it is opened again; another file

@@ -30,6 +30,7 @@ public:
     // stays as it is. Nothing is added beyond kMax (the last index is returned).
     std::size_t Add(int32_t frame);
     void Clear() { markers_.clear(); }
+    void Remove(std::size_t index) { markers_.erase(markers_.begin() + static_cast<std::ptrdiff_t>(index)); }
     // An empty name shows the number again; a line break becomes a space.
     void Rename(std::size_t index, std::string name);
     // What the view writes beside the marker.
