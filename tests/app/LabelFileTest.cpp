@@ -57,14 +57,17 @@ TEST(LabelFile, MarkersAndLabels) {
     EXPECT_EQ(LabelsOfMarkers(markers, 44100), (std::vector<TextLabel>{{0.5, 0.5, "Refrain"}, {1, 1, ""}}));
 
     MarkerList read;
-    EXPECT_EQ(AddMarkersFromLabels(read, {{0.5, 0.5, "Refrain"}, {1, 1, ""}, {2, 3, "Solo"}, {9, 9, "after"}}, 44100,
-                                   4 * 44100),
-              1);
-    ASSERT_EQ(read.All().size(), 4u);
+    EXPECT_EQ(AddMarkersFromLabels(read,
+                                   {{0.5, 0.5, "Refrain"}, {1, 1, ""}, {2, 3, "Solo"}, {9, 9, "after"},
+                                    {1e300, 1e300, "far beyond any frame number"}, {3.5, 1e300, ""}},
+                                   44100, 4 * 44100),
+              2);
+    ASSERT_EQ(read.All().size(), 5u) << "a region whose end lies beyond keeps its start";
     EXPECT_EQ(read.All()[0], (Marker{22050, "Refrain"}));
     EXPECT_EQ(read.All()[1], (Marker{44100, ""}));
     EXPECT_EQ(read.All()[2], (Marker{88200, "Solo"}));
     EXPECT_EQ(read.All()[3], (Marker{132300, ""}));
+    EXPECT_EQ(read.All()[4], (Marker{154350, ""}));
 }
 
 // A second, independent reader: Python's own splitting of our file gives the same times

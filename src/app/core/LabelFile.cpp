@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace sonvira {
 namespace {
@@ -71,17 +72,23 @@ std::vector<TextLabel> LabelsOfMarkers(const MarkerList& markers, int rate) {
 
 int AddMarkersFromLabels(MarkerList& markers, const std::vector<TextLabel>& labels, int rate, int frameCount) {
     int beyond = 0;
-    const auto frameAt = [rate](double seconds) { return std::llround(seconds * std::max(rate, 1)); };
+    // The frame at `seconds`, when the sound holds it; a time of any size is only compared,
+    // never rounded into an integer it does not fit.
+    const auto frameAt = [rate, frameCount](double seconds) -> std::optional<int32_t> {
+        const double frame = std::round(seconds * std::max(rate, 1));  // halves away from zero
+        if (!(frame < frameCount)) return std::nullopt;
+        return static_cast<int32_t>(frame);
+    };
     for (const TextLabel& label : labels) {
-        const long long start = frameAt(label.start);
-        if (start >= frameCount) {
+        const auto start = frameAt(label.start);
+        if (!start) {
             ++beyond;
             continue;
         }
-        const std::size_t index = markers.Add(static_cast<int32_t>(start));
+        const std::size_t index = markers.Add(*start);
         if (!label.name.empty()) markers.Rename(index, label.name);
-        const long long end = frameAt(label.end);
-        if (end > start && end < frameCount) markers.Add(static_cast<int32_t>(end));
+        const auto end = frameAt(label.end);
+        if (end && *end > *start) markers.Add(*end);
     }
     return beyond;
 }
