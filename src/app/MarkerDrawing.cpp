@@ -19,7 +19,7 @@ std::vector<std::pair<int, std::size_t>> VisibleColumns(const MarkerList& marker
     std::vector<std::pair<int, std::size_t>> columns;
     const auto& all = markers.All();
     for (std::size_t i = 0; i < all.size(); ++i) {
-        const int x = MarkerColumn(static_cast<int32_t>(int64_t{all[i].frame} * channels), view);
+        const int x = FrameColumn(all[i].frame, channels, view);
         if (x >= 0 && x < width) columns.emplace_back(x, i);
     }
     return columns;

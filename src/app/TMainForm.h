@@ -288,6 +288,8 @@ public:
     // the user lets them go. When the user chooses to save, the save runs and `retry`
     // follows once it has succeeded; false then, and for Cancel (everything stays).
     bool ChangesMayGo(std::function<void()> retry);
+    // Whether there is a sound with changes ChangesMayGo would ask about.
+    bool HasUnsavedSound() const { return History_->Modified() && (Doc.DataSize != 0 || soundLent_); }
 
     // A German program text, and a message of the catalogue, in the current language.
     QString Tr(const char* german);

@@ -101,7 +101,7 @@ void TMainForm::ShowHistorySteps() {
 
 bool TMainForm::ChangesMayGo(std::function<void()> retry) {
     // An empty sound has nothing to save (one lent to a job is not empty).
-    if (!History_->Modified() || (Doc.DataSize == 0 && !soundLent_)) return true;
+    if (!HasUnsavedSound()) return true;
     // A job that has the sound (an effect, a save) must end before it can be saved.
     const bool canSave = !Busy();
     switch (AskSaveChanges(canSave)) {

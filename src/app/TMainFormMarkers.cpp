@@ -68,7 +68,7 @@ std::optional<std::size_t> TMainForm::MarkerNear(int x) const {
     int best = kReach + 1;
     const int32_t channels = Doc.IsStereo ? 2 : 1;
     for (std::size_t i = 0; i < Markers_.All().size(); ++i) {
-        const int column = MarkerColumn(static_cast<int32_t>(int64_t{Markers_.All()[i].frame} * channels), CurrentView());
+        const int column = FrameColumn(Markers_.All()[i].frame, channels, CurrentView());
         const int distance = std::abs(column - x);
         if (distance < best) {
             best = distance;

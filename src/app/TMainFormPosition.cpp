@@ -76,7 +76,7 @@ void TMainForm::SelectionMoved() {
 
 int32_t TMainForm::CueColumn() const {
     const double frame = playback_.StartPosition();
-    return MarkerColumn(static_cast<int32_t>(frame) * (Doc.IsStereo ? 2 : 1), CurrentView());
+    return FrameColumn(static_cast<int32_t>(frame), Doc.IsStereo ? 2 : 1, CurrentView());
 }
 
 }  // namespace sonvira

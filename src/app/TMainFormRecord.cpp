@@ -39,7 +39,7 @@ void TMainForm::RecordBtnClick() {
     // An edited sound is asked about once: "Änderungen speichern?" answered with save or
     // discard has settled what becomes of it, so the warning that the last recording goes is
     // not asked as well.
-    if (History_->Modified() && Doc.DataSize != 0) {
+    if (HasUnsavedSound()) {
         if (ChangesMayGo([this] { RecordWithoutAsking(); })) RecordWithoutAsking();
         return;
     }

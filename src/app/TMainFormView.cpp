@@ -188,7 +188,9 @@ void TMainForm::ConnectView() {
         menu->exec(PaintBox1->mapToGlobal(at));
         menu->deleteLater();
     });
-    PaintBox1->OnDoubleClick = [this](QMouseEvent* e) { PaintBox1DoubleClick(e->position().toPoint().x()); };
+    PaintBox1->OnDoubleClick = [this](QMouseEvent* e) {
+        if (e->button() == Qt::LeftButton) PaintBox1DoubleClick(e->position().toPoint().x());
+    };
     connect(ZoomOutEd, &QSpinBox::valueChanged, this, &TMainForm::ZoomOutEdChange);
     connect(ScrollBar1, &QScrollBar::valueChanged, this, &TMainForm::PaintBox1Paint);
     connect(ScrollBar1, &QScrollBar::actionTriggered, this, [this] { following_ = false; });

@@ -17,8 +17,8 @@ struct DeviceColumns {
     int first, count;
 };
 DeviceColumns ColumnsOf(int64_t x, double ratio) {
-    const auto first = static_cast<int64_t>(std::floor(x * ratio));
-    const auto next = static_cast<int64_t>(std::floor((x + 1) * ratio));
+    const auto first = static_cast<int64_t>(std::floor(static_cast<double>(x) * ratio));
+    const auto next = static_cast<int64_t>(std::floor(static_cast<double>(x + 1) * ratio));
     const auto clampInt = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -1, 1 << 24)); };
     return {clampInt(first), clampInt(std::max<int64_t>(next - first, 1))};
 }

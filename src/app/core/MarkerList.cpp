@@ -106,8 +106,8 @@ std::optional<MarkerList> MarkerList::Decode(std::string_view text) {
     MarkerList list;
     std::size_t at = 0;
     while (at < text.size()) {
-        const std::size_t space = std::min(text.find(',', at), text.size());
-        const std::string_view item = text.substr(at, space - at);
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const std::string_view item = text.substr(at, comma - at);
         const std::size_t colon = item.find(':');
         int32_t frame = 0;
         if (colon == std::string_view::npos) return std::nullopt;
@@ -115,11 +115,9 @@ std::optional<MarkerList> MarkerList::Decode(std::string_view text) {
         if (error != std::errc() || end != item.data() + colon || frame < 0) return std::nullopt;
         auto name = Unescape(item.substr(colon + 1));
         if (!name) return std::nullopt;
-        if (list.markers_.size() < kMax && (list.markers_.empty() || list.markers_.back().frame < frame))
-            list.markers_.push_back(Marker{frame, std::move(*name)});
-        else if (list.markers_.size() < kMax)
-            return std::nullopt;  // out of order: not a list this program wrote
-        at = space + 1;
+        if (!list.markers_.empty() && list.markers_.back().frame >= frame) return std::nullopt;  // not ours
+        if (list.markers_.size() < kMax) list.markers_.push_back(Marker{frame, std::move(*name)});
+        at = comma + 1;
     }
     return list;
 }

@@ -28,6 +28,10 @@ int32_t ColumnOf(int32_t samplePosition, ViewGeometry view);
 
 // The play marker's column for the sample position being played, in 64 bits.
 int32_t MarkerColumn(int32_t readIndex, ViewGeometry view);
+// The same for a frame of a sound with that many channels.
+inline int32_t FrameColumn(int32_t frame, int channels, ViewGeometry view) {
+    return MarkerColumn(static_cast<int32_t>(int64_t{frame} * channels), view);
+}
 
 // The sample position under column x, limited to 0 … sampleCount − 1 (−1 for an
 // empty sound).

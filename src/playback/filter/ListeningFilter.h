@@ -41,4 +41,9 @@ inline bool IsChannelChoice(ListeningFilter f) {
            f == ListeningFilter::LeftOnly || f == ListeningFilter::RightOnly;
 }
 
+// Whether `choice` changes a sound with that many channels.
+inline bool ListeningFilterChangesSound(ListeningFilter choice, bool stereo) {
+    return choice != ListeningFilter::None && (stereo || !IsChannelChoice(choice));
+}
+
 }  // namespace sonvira

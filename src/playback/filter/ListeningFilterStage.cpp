@@ -29,7 +29,7 @@ void ListeningFilterStage::Switch(ListeningFilter choice) {
 }
 
 void ListeningFilterStage::Apply(ListeningFilter choice, bool stereo, int16_t* frames, int32_t count) {
-    if (!stereo && IsChannelChoice(choice)) choice = ListeningFilter::None;
+    if (!ListeningFilterChangesSound(choice, stereo)) choice = ListeningFilter::None;
     // A choice made during a fade waits for it to end (at most 30 ms, within this block or
     // the next), so that only two filters are ever mixed.
     if (choice != current_.Choice() && fadeLeft_ == 0) Switch(choice);

@@ -3,6 +3,7 @@
 #include "FilterChain.h"
 #include "LockedChunks.h"
 #include "SampleView.h"
+#include "SaturatedSample.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,17 +19,13 @@ double Loaded(const SampleView& view, int64_t frame, int channel) {
 
 void Store(const SampleView& view, int64_t frame, int channel, double value) {
     if (view.Is16Bit()) {
-        view.Set(frame, channel, static_cast<int>(std::clamp(std::nearbyint(value), -32768.0, 32767.0)));
+        view.Set(frame, channel, SaturatedSample16(std::nearbyint(value)));
     } else {
         view.Set(frame, channel, static_cast<int>(std::clamp(std::nearbyint(value / 256.0) + 128.0, 0.0, 255.0)));
     }
 }
 
 }  // namespace
-
-bool ListeningFilterChangesSound(ListeningFilter choice, bool stereo) {
-    return choice != ListeningFilter::None && (stereo || !IsChannelChoice(choice));
-}
 
 void ApplyListeningFilter(AudioDocument& doc, ListeningFilter choice, const ProgressCallback& progress) {
     const int64_t frames = doc.FrameCount();

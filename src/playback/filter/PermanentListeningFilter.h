@@ -10,10 +10,6 @@
 
 namespace sonvira {
 
-// Whether `choice` changes a sound with that many channels (the channel choices leave a
-// mono sound as it is, as they do while it plays).
-bool ListeningFilterChangesSound(ListeningFilter choice, bool stereo);
-
 // Runs `choice` over every whole frame of `doc` in place, from rest at the first frame, in
 // chunks under the sample lock. 16-bit results are rounded and held within the 16-bit
 // range, 8-bit ones (128 as zero line) within 0 … 255, so a raised bass or a removed
