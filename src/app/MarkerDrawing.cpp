@@ -46,28 +46,54 @@ void DrawLines(QImage& bitmap, const std::vector<std::pair<int, std::size_t>>& c
     }
 }
 
+struct LabelPlate {
+    QRect rect;  // view coordinates
+    std::size_t index;
+    QString label;
+};
+
+// Markers closer than a label's width show only the first label: a pile of overlapping
+// plates could not be read anyway (zooming in parts them).
+std::vector<LabelPlate> LabelPlates(const MarkerList& markers,
+                                    const std::vector<std::pair<int, std::size_t>>& columns,
+                                    const QFontMetrics& metrics) {
+    std::vector<LabelPlate> plates;
+    int freeFrom = std::numeric_limits<int>::min();  // where the last label ends
+    for (const auto& [x, index] : columns) {
+        if (x < freeFrom) continue;
+        QString label = QString::fromStdString(markers.Label(index));
+        const QRect rect(x + 3, 2, metrics.horizontalAdvance(label) + 4, metrics.height());
+        freeFrom = rect.right() + 2;
+        plates.push_back(LabelPlate{rect, index, std::move(label)});
+    }
+    return plates;
+}
+
+int ViewWidth(const QImage& bitmap) { return static_cast<int>(bitmap.deviceIndependentSize().width()); }
+
 }  // namespace
 
 void DrawMarkers(QImage& bitmap, const MarkerList& markers, int channels, ViewGeometry view) {
     if (markers.Empty() || bitmap.format() != QImage::Format_RGB32) return;
-    const auto columns =
-        VisibleColumns(markers, channels, view, static_cast<int>(bitmap.deviceIndependentSize().width()));
+    const auto columns = VisibleColumns(markers, channels, view, ViewWidth(bitmap));
     if (columns.empty()) return;
     DrawLines(bitmap, columns);
     QPainter painter(&bitmap);
-    const QFontMetrics metrics(painter.font());
     painter.setPen(kLine);
-    int freeFrom = std::numeric_limits<int>::min();  // where the last label drawn ends
-    for (const auto& [x, index] : columns) {
-        // Markers closer than a label's width show only the first label: a pile of
-        // overlapping plates could not be read anyway (zooming in parts them).
-        if (x < freeFrom) continue;
-        const QString label = QString::fromStdString(markers.Label(index));
-        const QRect text(x + 3, 2, metrics.horizontalAdvance(label) + 4, metrics.height());
-        painter.fillRect(text, kPlate);
-        painter.drawText(text, Qt::AlignCenter, label);
-        freeFrom = text.right() + 2;
+    for (const LabelPlate& plate : LabelPlates(markers, columns, QFontMetrics(painter.font()))) {
+        painter.fillRect(plate.rect, kPlate);
+        painter.drawText(plate.rect, Qt::AlignCenter, plate.label);
     }
+}
+
+std::optional<std::size_t> MarkerLabelAt(const QImage& bitmap, const MarkerList& markers, int channels,
+                                         ViewGeometry view, QPoint at) {
+    if (markers.Empty() || bitmap.isNull()) return std::nullopt;
+    const auto columns = VisibleColumns(markers, channels, view, ViewWidth(bitmap));
+    const QFontMetrics metrics(QFont(), &bitmap);  // the font a painter on the bitmap starts with
+    for (const LabelPlate& plate : LabelPlates(markers, columns, metrics))
+        if (plate.rect.contains(at)) return plate.index;
+    return std::nullopt;
 }
 
 }  // namespace sonvira

@@ -4,6 +4,8 @@
 // inverting play marker.
 
 #include <QImage>
+#include <QPoint>
+#include <optional>
 
 #include "MarkerList.h"
 #include "WaveformViewModel.h"
@@ -13,5 +15,10 @@ namespace sonvira {
 // `channels`: the sound's (a marker's frame is a sample position times this).
 // The bitmap is the view's (RGB32, any device pixel ratio).
 void DrawMarkers(QImage& bitmap, const MarkerList& markers, int channels, ViewGeometry view);
+
+// The marker whose label DrawMarkers drew on `bitmap` under view point `at`, if any (a
+// label left out for want of room is nobody's).
+std::optional<std::size_t> MarkerLabelAt(const QImage& bitmap, const MarkerList& markers, int channels,
+                                         ViewGeometry view, QPoint at);
 
 }  // namespace sonvira

@@ -153,7 +153,9 @@ void TMainForm::BuildLayout() {
     BuildZoomBar(zoom);
     for (QWidget* w : {top, transport}) column->addWidget(w);
     column->addWidget(PaintBox1, 1);
-    for (QWidget* w : {static_cast<QWidget*>(ScrollBar1), zoom}) column->addWidget(w);
+    BuildSectionList(central);
+    for (QWidget* w : {static_cast<QWidget*>(ScrollBar1), static_cast<QWidget*>(SectionList), zoom})
+        column->addWidget(w);
     setCentralWidget(central);
     BuildStatusBar();
 }

@@ -42,7 +42,10 @@
 #include "BackgroundJob.h"
 #include "WindowThreadPost.h"
 #include <QPointer>
+#include <QStringList>
 #include <vector>
+
+class QTreeWidget;
 
 namespace sonvira {
 
@@ -281,6 +284,9 @@ public:
     void ExportMarkersClick();
     void ImportMarkersClick();
     const MarkerList& Markers() const { return Markers_; }
+    // "Abschnittsliste" (menu "Ansicht"): the sections listed under the waveform; a click
+    // on a row selects that section, switches the loop on and plays it from its start.
+    void SectionListClicked(int row);
 
     // "Speichern als WAV/MP3...": the whole sound as WAV or MP3, by the chosen file type.
     void SaveBtnClick();
@@ -521,10 +527,33 @@ private:
     QString DefaultAskLabelFileName(bool forWriting);
     // The marker drawn within a few columns of view column x, the nearest.
     std::optional<std::size_t> MarkerNear(int x) const;
+    std::optional<std::size_t> MarkerAtFrame(int32_t frame) const;
+    void RenameMarkerAt(int32_t frame);
+    // The marker whose label is drawn under view point `at`.
+    std::optional<std::size_t> MarkerLabelUnder(QPoint at) const;
+    // A marker's label is its handle: pressed, it is dragged along with the mouse (past its
+    // neighbours too); double-clicked, the marker is renamed once the button is released
+    // (the name's dialog would otherwise take the release). Each returns whether the event
+    // was the marker's, not the waveform's.
+    bool MarkerPressed(QPoint at);
+    void MarkerDragged(int x);
+    bool MarkerReleased();
+    bool MarkerDoubleClicked(QPoint at);
+    std::optional<std::size_t> draggedMarker_;
+    std::optional<int32_t> renamePending_;  // the frame of the marker to rename
     // The sound's markers (window thread only), kept per file with its place.
     MarkerList Markers_;
     bool sectionPicked_ = false;  // a double-click selected a section: its release keeps it
     void SelectSection(double frame);
+    QTreeWidget* SectionList = nullptr;
+    static constexpr char kSectionListSetting[] = "view.section_list";
+    void BuildSectionList(QWidget* parent);
+    void ConnectSectionListCommands();
+    void LoadSectionListSetting();
+    void ShowSections();
+    // What the list shows now, to rebuild it only on a change; its rows' sections.
+    QStringList shownSectionLines_, shownSectionHeaders_;
+    std::vector<Section> shownSections_;
     // The undo and redo items' captions (with the step's name) and enabled states.
     void ShowHistorySteps();
     // A new sound has been installed (opened, recorded, read from a CD): a new history.

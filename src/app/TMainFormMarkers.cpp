@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "LabelFile.h"
+#include "MarkerDrawing.h"
 #include "PendingFile.h"
 #include "TMainForm.h"
 
@@ -52,6 +53,7 @@ void TMainForm::ConnectMarkerCommands() {
     connect(MenuItem("AlleMarkenlschen1"), &QAction::triggered, this, &TMainForm::DeleteMarkersClick);
     connect(MenuItem("Markenexportieren1"), &QAction::triggered, this, &TMainForm::ExportMarkersClick);
     connect(MenuItem("Markenimportieren1"), &QAction::triggered, this, &TMainForm::ImportMarkersClick);
+    ConnectSectionListCommands();
     AskLabelFileName = [this](bool forWriting) { return DefaultAskLabelFileName(forWriting); };
     AskMarkerName = [this](const QString& current) -> std::optional<QString> {
         bool ok = false;
@@ -90,26 +92,70 @@ QMenu* TMainForm::MarkerMenuAt(int x) {
     remove->setEnabled(near.has_value());
     removeAll->setEnabled(!Markers_.Empty());
     // The marker is found again by its frame: the list may have changed before a choice.
-    const auto indexOf = [this, frame]() -> std::optional<std::size_t> {
-        for (std::size_t i = 0; i < Markers_.All().size(); ++i)
-            if (Markers_.All()[i].frame == frame) return i;
-        return std::nullopt;
-    };
-    connect(rename, &QAction::triggered, this, [this, indexOf] {
-        const auto index = indexOf();
-        if (!index) return;
-        const auto name = AskMarkerName(QString::fromStdString(Markers_.All()[*index].name));
-        const auto still = indexOf();
-        if (!name || !still) return;
-        Markers_.Rename(*still, name->toStdString());
-        PaintBox1Paint();
-    });
-    connect(remove, &QAction::triggered, this, [this, indexOf] {
-        if (const auto index = indexOf()) Markers_.Remove(*index);
+    connect(rename, &QAction::triggered, this, [this, frame] { RenameMarkerAt(frame); });
+    connect(remove, &QAction::triggered, this, [this, frame] {
+        if (const auto index = MarkerAtFrame(frame)) Markers_.Remove(*index);
         PaintBox1Paint();
     });
     connect(removeAll, &QAction::triggered, this, &TMainForm::DeleteMarkersClick);
     return menu;
+}
+
+std::optional<std::size_t> TMainForm::MarkerAtFrame(int32_t frame) const {
+    for (std::size_t i = 0; i < Markers_.All().size(); ++i)
+        if (Markers_.All()[i].frame == frame) return i;
+    return std::nullopt;
+}
+
+// Asked by frame: while the name is asked, the list may change (a job's end, a key).
+void TMainForm::RenameMarkerAt(int32_t frame) {
+    const auto index = MarkerAtFrame(frame);
+    if (!index) return;
+    const auto name = AskMarkerName(QString::fromStdString(Markers_.All()[*index].name));
+    const auto still = MarkerAtFrame(frame);
+    if (!name || !still) return;
+    Markers_.Rename(*still, name->toStdString());
+    PaintBox1Paint();
+}
+
+std::optional<std::size_t> TMainForm::MarkerLabelUnder(QPoint at) const {
+    if (soundLent_ || Doc.SampleData == nullptr) return std::nullopt;
+    return MarkerLabelAt(ViewBitmap, Markers_, Doc.IsStereo ? 2 : 1, CurrentView(), at);
+}
+
+bool TMainForm::MarkerPressed(QPoint at) {
+    renamePending_.reset();
+    draggedMarker_ = MarkerLabelUnder(at);
+    return draggedMarker_.has_value();
+}
+
+void TMainForm::MarkerDragged(int x) {
+    const int32_t frames = Doc.FrameCount();
+    if (!draggedMarker_ || soundLent_ || Doc.SampleData == nullptr || frames == 0) return;
+    if (*draggedMarker_ >= Markers_.All().size()) {  // the list changed under the mouse
+        draggedMarker_.reset();
+        return;
+    }
+    const int32_t frame = std::clamp(Doc.FrameOfSamplePosition(SamplePositionAt(x)), 0, frames - 1);
+    draggedMarker_ = Markers_.Move(*draggedMarker_, frame);
+    PaintBox1Paint();
+}
+
+bool TMainForm::MarkerReleased() {
+    const bool dragged = draggedMarker_.has_value();
+    draggedMarker_.reset();
+    if (!renamePending_) return dragged;
+    const int32_t frame = *renamePending_;
+    renamePending_.reset();
+    RenameMarkerAt(frame);
+    return true;
+}
+
+bool TMainForm::MarkerDoubleClicked(QPoint at) {
+    const auto index = MarkerLabelUnder(at);
+    if (!index) return false;
+    renamePending_ = Markers_.All()[*index].frame;
+    return true;
 }
 
 QString TMainForm::DefaultAskLabelFileName(bool forWriting) {
@@ -157,7 +203,8 @@ void TMainForm::ImportMarkersClick() {
 void TMainForm::SetMarkerClick() {
     const int32_t frames = Doc.FrameCount();
     if (soundLent_ || Doc.SampleData == nullptr || frames == 0) return;
-    Markers_.Add(std::clamp(static_cast<int32_t>(playback_.Position()), 0, frames - 1));
+    // Set by ear: where the sound being heard is, not where the renderer has got to.
+    Markers_.Add(std::clamp(static_cast<int32_t>(playback_.HeardPosition()), 0, frames - 1));
     PaintBox1Paint();
 }
 

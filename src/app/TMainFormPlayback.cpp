@@ -138,6 +138,7 @@ void TMainForm::LoadSettings() {
     }
     History_->OverrideLimit(undoLimit);
     LoadFilePlaces();
+    LoadSectionListSetting();
 }
 
 void TMainForm::SetTransportPlaying(bool playing) {
@@ -158,6 +159,7 @@ void TMainForm::PlayBtnClick() {
         QEventLoop step;
         QTimer::singleShot(kMarkerStepMs, &step, &QEventLoop::quit);
         step.exec();
+        playback_.NotePlayPosition();
         const int32_t readIndex = State.ReadIndex;
         FollowPlayMarker(MarkerColumn(readIndex, CurrentView()));
         MovePlayMarker(MarkerColumn(readIndex, CurrentView()));

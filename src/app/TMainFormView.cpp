@@ -25,6 +25,7 @@ void TMainForm::PaintBox1Paint() {
     PaintBox1->repaint();
     ShowPlace();
     ShowSoundFacts();
+    ShowSections();
 }
 
 void TMainForm::DrawViewBitmap() {
@@ -174,13 +175,25 @@ void TMainForm::ConnectView() {
     PaintBox1->OnRender = [this] { DrawViewBitmap(); };
     PaintBox1->OnMouseDown = [this](QMouseEvent* e) {
         if (e->button() == Qt::RightButton) return;  // the context menu's
-        PaintBox1MouseDown(e->position().toPoint().x(), e->modifiers() & Qt::ShiftModifier);
+        const QPoint at = e->position().toPoint();
+        if (e->button() == Qt::LeftButton && MarkerPressed(at)) return;
+        PaintBox1MouseDown(at.x(), e->modifiers() & Qt::ShiftModifier);
     };
+    PaintBox1->setMouseTracking(true);  // for the cursor over a marker's label
     PaintBox1->OnMouseMove = [this](QMouseEvent* e) {
-        PaintBox1MouseMove(e->position().toPoint().x(), e->buttons() & Qt::LeftButton);
+        const QPoint at = e->position().toPoint();
+        if (draggedMarker_) {
+            MarkerDragged(at.x());
+            return;
+        }
+        // The label shows that it can be taken.
+        if (!(e->buttons() & Qt::LeftButton))
+            PaintBox1->setCursor(MarkerLabelUnder(at) ? Qt::SizeHorCursor : Qt::ArrowCursor);
+        PaintBox1MouseMove(at.x(), e->buttons() & Qt::LeftButton);
     };
     PaintBox1->OnMouseUp = [this](QMouseEvent* e) {
-        if (e->button() != Qt::RightButton) PaintBox1MouseUp(e->position().toPoint().x());
+        if (e->button() == Qt::RightButton || MarkerReleased()) return;
+        PaintBox1MouseUp(e->position().toPoint().x());
     };
     PaintBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(PaintBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -189,7 +202,8 @@ void TMainForm::ConnectView() {
         menu->deleteLater();
     });
     PaintBox1->OnDoubleClick = [this](QMouseEvent* e) {
-        if (e->button() == Qt::LeftButton) PaintBox1DoubleClick(e->position().toPoint().x());
+        if (e->button() != Qt::LeftButton || MarkerDoubleClicked(e->position().toPoint())) return;
+        PaintBox1DoubleClick(e->position().toPoint().x());
     };
     connect(ZoomOutEd, &QSpinBox::valueChanged, this, &TMainForm::ZoomOutEdChange);
     connect(ScrollBar1, &QScrollBar::valueChanged, this, &TMainForm::PaintBox1Paint);

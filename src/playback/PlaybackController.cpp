@@ -1,6 +1,7 @@
 #include "PlaybackController.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace sonvira {
 
@@ -62,6 +63,7 @@ void PlaybackController::SelectionChanged() {
 bool PlaybackController::BeginPlay() {
     if (!output_ || playing_) return false;
     SetUpPlayRange();
+    positions_.Restart(state_.PlayPosition);
     controls_.ShowTransport(true);
     stopRequested_ = false;
     playing_ = true;
@@ -74,6 +76,21 @@ bool PlaybackController::PlayGoesOn() const {
     const int32_t end = std::min(state_.RangeEnd.load(), state_.FrameCount.load());
     if (state_.Loop && state_.RangeStart < end) return true;
     return state_.PlayPosition < end;
+}
+
+namespace {
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+void PlaybackController::NotePlayPosition() { positions_.Note(SteadySeconds(), state_.PlayPosition); }
+
+double PlaybackController::HeardPosition() {
+    if (!playing_) return StartPosition();
+    const double now = SteadySeconds();
+    positions_.Note(now, state_.PlayPosition);
+    return positions_.At(now - (output_ ? output_->HeardDelay() : 0.0));
 }
 
 void PlaybackController::EndPlay() {

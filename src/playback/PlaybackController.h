@@ -15,6 +15,7 @@
 #include "AudioDocument.h"
 #include "PlaybackControls.h"
 #include "PlaybackState.h"
+#include "PositionHistory.h"
 #include "SeekTarget.h"
 #include "SoundOutput.h"
 
@@ -88,6 +89,11 @@ public:
     double StartPosition() const;
     // Where the sound plays (frames), or while stopped where the play command would start.
     double Position() const { return playing_ ? state_.PlayPosition.load() : StartPosition(); }
+    // The play loop notes at each step where the renderer is, for HeardPosition.
+    void NotePlayPosition();
+    // Where the sound being heard plays (frames): the render position the output's delay
+    // ago; stopped, where the play command would start. A marker set by ear goes here.
+    double HeardPosition();
     // The selection (or the whole sound) as frames: the range the play command plays.
     PlayRange SelectionRange() const;
     // After the selection changed: a running play takes the new range, effective at its
@@ -105,6 +111,7 @@ private:
     bool playing_ = false;
     bool couplingGuard_ = false;
     double cue_ = 0;  // the last position set by a click or a seek
+    PositionHistory positions_;
 };
 
 }  // namespace sonvira

@@ -14,6 +14,9 @@ public:
     virtual ~SoundOutput() = default;
     virtual void Start(PlaybackState& state, const AudioDocument& doc) = 0;
     virtual void Stop() = 0;
+    // Seconds from the renderer publishing a play position to that position being heard
+    // (the output's buffers and the system's latency, on average). 0 when unknown.
+    virtual double HeardDelay() const { return 0.0; }
 };
 
 }  // namespace sonvira

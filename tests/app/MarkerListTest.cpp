@@ -63,6 +63,45 @@ TEST(MarkerList, SectionAround) {
     EXPECT_EQ(MarkerList().SectionAround(5, 10000), std::make_pair(0, 10000)) << "no markers: the whole sound";
 }
 
+// A marker moved past its neighbours keeps its name and the list its order; a frame
+// another marker holds is not taken.
+TEST(MarkerList, MoveKeepsOrderAndName) {
+    const struct {
+        std::size_t index;
+        int32_t to;
+        std::size_t newIndex;
+        std::initializer_list<int32_t> frames;
+    } cases[] = {
+        {0, 6000, 1, {5000, 6000, 9000}},  {0, 9500, 2, {5000, 9000, 9500}}, {2, -10, 0, {0, 1000, 5000}},
+        {1, 5000, 1, {1000, 5000, 9000}},  {1, 9000, 1, {1000, 5000, 9000}},
+    };
+    for (const auto& c : cases) {
+        MarkerList list = At({1000, 5000, 9000});
+        list.Rename(c.index, "moved");
+        EXPECT_EQ(list.Move(c.index, c.to), c.newIndex) << c.index << " to " << c.to;
+        MarkerList expected = At(c.frames);
+        expected.Rename(c.newIndex, "moved");
+        EXPECT_EQ(list, expected) << c.index << " to " << c.to;
+    }
+}
+
+// The section list: a lead-in before the first marker unless a marker sits at the start;
+// markers beyond the end left out; none without a marker inside the sound.
+TEST(MarkerList, Sections) {
+    using S = std::vector<Section>;
+    const struct {
+        std::initializer_list<int32_t> frames;
+        S sections;
+    } cases[] = {
+        {{}, S{}},
+        {{20000}, S{}},
+        {{1000, 5000}, S{{0, 1000, std::nullopt}, {1000, 5000, 0u}, {5000, 10000, 1u}}},
+        {{0, 5000, 12000}, S{{0, 5000, 0u}, {5000, 10000, 1u}}},
+        {{9999}, S{{0, 9999, std::nullopt}, {9999, 10000, 0u}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(At(c.frames).Sections(10000), c.sections) << c.frames.size();
+}
+
 // The text for the per-file memory: names with spaces, separators, escapes, umlauts and
 // line breaks come back as they were; damaged text is refused as a whole.
 TEST(MarkerList, TextRoundTripAndDamage) {

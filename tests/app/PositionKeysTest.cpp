@@ -13,7 +13,9 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -284,6 +286,29 @@ TEST_F(PositionFixture, MarkersAtTheClickOrThePlayPositionAndStepsBetweenThem) {
     EXPECT_TRUE(form.Markers().Empty());
 }
 
+// Set by ear while playing, a marker goes where the sound being heard is (where the
+// renderer was the output's delay ago), within one block.
+TEST_F(PositionFixture, AMarkerSetWhilePlayingGoesWhereTheSoundIsHeard) {
+    output->delay = 0.25;
+    output->blockMs = 46;  // 2048 frames: real time
+    Click(2);
+    double heard = -1, rendered = -1;
+    PlayWith([&] {
+        QTest::qWait(600);
+        const double now =
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        Press(Qt::Key_M);
+        rendered = state.PlayPosition;
+        // The output says a block is heard `delay` after it was rendered, frame by frame.
+        for (const auto& [seconds, first] : output->heardAt)
+            if (seconds <= now - output->delay) heard = first + (now - output->delay - seconds) * kRate;
+    });
+    ASSERT_EQ(form.Markers().All().size(), 1u);
+    ASSERT_GT(heard, 0) << "blocks were rendered";
+    EXPECT_NEAR(form.Markers().All()[0].frame, heard, 2048);
+    EXPECT_GT(rendered - form.Markers().All()[0].frame, 0.2 * kRate) << "behind the renderer by the delay";
+}
+
 // A double-click selects the section under the mouse; S the one around the play position,
 // with the loop on, and a running sound takes it as its play range.
 TEST_F(PositionFixture, SectionsByDoubleClickAndKey) {
@@ -346,6 +371,91 @@ TEST_F(PositionFixture, ContextMenuRenamesAndDeletesMarkers) {
     EXPECT_TRUE(choose(15, "Alle Marken löschen"));
     EXPECT_TRUE(form.Markers().Empty());
     EXPECT_FALSE(choose(15, "Alle Marken löschen"));
+}
+
+// The section list shows the sections (name, start, length) and follows the markers; a
+// click on a row selects that section and plays it as a loop from its start.
+TEST_F(PositionFixture, SectionListSelectsAndPlaysASection) {
+    for (const int32_t second : {4, 9, 14}) {
+        Click(second);
+        Press(Qt::Key_M);
+    }
+    auto* list = test::Control<QTreeWidget>(form, "SectionList");
+    EXPECT_FALSE(list->isVisible());
+    form.MenuItem("Abschnittsliste1")->trigger();
+    ASSERT_TRUE(list->isVisible());
+    const auto rows = [&] {
+        QStringList shown;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = list->topLevelItem(i);
+            shown << item->text(0) + " " + item->text(1) + " " + item->text(2);
+        }
+        return shown.join(" | ");
+    };
+    EXPECT_EQ(rows(), "Vor der ersten Marke 0:00.000 0:04.000 | 1 0:04.000 0:05.000 | 2 0:09.000 0:05.000 | "
+                      "3 0:14.000 0:06.000");
+    Click(0);
+    Press(Qt::Key_M);
+    EXPECT_EQ(rows(), "1 0:00.000 0:04.000 | 2 0:04.000 0:05.000 | 3 0:09.000 0:05.000 | 4 0:14.000 0:06.000")
+        << "a marker at the start: no lead-in";
+
+    auto* loop = test::Control<QCheckBox>(form, "SchleifeCheck");
+    loop->setChecked(false);
+    int32_t rangeStart = -1, rangeEnd = -1;
+    double firstBlock = -1;
+    bool stopped = false;
+    QTimer::singleShot(150, &form, [&] {  // inside the play command's loop
+        rangeStart = state.RangeStart;
+        rangeEnd = state.RangeEnd;
+        if (!output->heard.empty()) firstBlock = output->heard.front();
+        stopBtn->click();
+        stopped = true;
+    });
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->topLevelItem(2)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped && !form.Playback().Playing(); }, 3000));
+    EXPECT_EQ(std::make_pair(doc.SelAnchor, doc.SelEnd), std::make_pair(9 * kRate, 14 * kRate));
+    EXPECT_TRUE(loop->isChecked());
+    EXPECT_EQ(std::make_pair(rangeStart, rangeEnd), std::make_pair(9 * kRate, 14 * kRate));
+    EXPECT_EQ(firstBlock, 9 * kRate) << "played from the section's start";
+
+    form.MenuItem("Abschnittsliste1")->trigger();
+    EXPECT_FALSE(list->isVisible());
+}
+
+// A marker's label is its handle: dragged, the marker moves (past a neighbour too), and
+// neither the selection nor the play position moves; a double-click on it renames it.
+TEST_F(PositionFixture, MarkersDraggedAndRenamedByTheirLabels) {
+    for (const int32_t second : {4, 9}) {
+        Click(second);
+        Press(Qt::Key_M);
+    }
+    Click(2);
+    const double cue = form.Playback().StartPosition();
+    const auto selection = std::make_pair(doc.SelAnchor, doc.SelEnd);
+    const int labelY = 6;
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(4 + 4, labelY));  // the label of 4 s
+    QTest::mouseMove(view, QPoint(12, labelY));
+    QTest::mouseMove(view, QPoint(15, labelY));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(15, labelY));
+    EXPECT_EQ(Frames(form.Markers()), (std::vector<int32_t>{9 * kRate, 15 * kRate}));
+    EXPECT_EQ(std::make_pair(doc.SelAnchor, doc.SelEnd), selection);
+    EXPECT_EQ(form.Playback().StartPosition(), cue);
+
+    int asked = 0;
+    form.AskMarkerName = [&](const QString& current) -> std::optional<QString> {
+        ++asked;
+        EXPECT_EQ(current, "");
+        return QString("Vers");
+    };
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(9 + 4, labelY));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(form.Markers().Label(0), "Vers");
+    EXPECT_EQ(Frames(form.Markers()), (std::vector<int32_t>{9 * kRate, 15 * kRate})) << "not moved by the clicks";
+    EXPECT_EQ(std::make_pair(doc.SelAnchor, doc.SelEnd), selection) << "no section selected";
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(11, 200));  // below the labels
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(std::make_pair(doc.SelAnchor, doc.SelEnd), std::make_pair(9 * kRate, 15 * kRate)) << "the section";
 }
 
 // A file's markers come back when it is opened again; another file

@@ -8,6 +8,7 @@
 
 #include "FakePlaybackControls.h"
 #include "PlaybackController.h"
+#include "PositionHistory.h"
 
 namespace sonvira {
 namespace {
@@ -296,6 +297,27 @@ TEST_F(ControllerFixture, CoupledFieldsFollowEachOtherWithoutEchoing) {
     EXPECT_EQ(state().SpeedFactor, 2);
     controller.PitchFieldChanged();  // as the rewind field's change does
     EXPECT_EQ(state().SpeedFactor, 1);
+}
+
+// The position heard: the one noted last at or before the time asked for; before the
+// first note, where the play started; beyond the history's reach, the oldest kept.
+TEST(PositionHistory, ThePositionNotedTheDelayAgo) {
+    PositionHistory history;
+    history.Restart(500);
+    EXPECT_EQ(history.At(10.0), 500) << "nothing noted yet";
+    for (int step = 0; step < 10; ++step) history.Note(1.0 + step * 0.1, 1000.0 + step * 4410);
+    const struct {
+        double seconds, position;
+    } cases[] = {{0.5, 500}, {1.0, 1000}, {1.05, 1000}, {1.25, 1000 + 2 * 4410}, {1.9, 1000 + 9 * 4410}, {99, 1000 + 9 * 4410}};
+    for (const auto& c : cases) EXPECT_EQ(history.At(c.seconds), c.position) << c.seconds;
+    history.Note(2.0, 700);  // a loop's wrap or a seek: heard once its time has come
+    EXPECT_EQ(history.At(1.95), 1000 + 9 * 4410);
+    EXPECT_EQ(history.At(2.0), 700);
+
+    for (std::size_t step = 0; step < 2 * PositionHistory::kNotes; ++step) history.Note(3.0 + double(step), double(step));
+    EXPECT_EQ(history.At(2.5), double(PositionHistory::kNotes)) << "the oldest kept";
+    history.Restart(42);
+    EXPECT_EQ(history.At(1e9), 42);
 }
 
 }  // namespace

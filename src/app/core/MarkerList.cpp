@@ -52,6 +52,18 @@ std::size_t MarkerList::Add(int32_t frame) {
     return static_cast<std::size_t>(added - markers_.begin());
 }
 
+std::size_t MarkerList::Move(std::size_t index, int32_t frame) {
+    frame = std::max(frame, 0);
+    const bool taken = std::any_of(markers_.begin(), markers_.end(), [frame](const Marker& m) { return m.frame == frame; });
+    if (taken) return index;
+    Marker moved = markers_.at(index);
+    markers_.erase(markers_.begin() + static_cast<std::ptrdiff_t>(index));
+    moved.frame = frame;
+    const auto at = std::lower_bound(markers_.begin(), markers_.end(), frame,
+                                     [](const Marker& m, int32_t f) { return m.frame < f; });
+    return static_cast<std::size_t>(markers_.insert(at, std::move(moved)) - markers_.begin());
+}
+
 void MarkerList::Rename(std::size_t index, std::string name) {
     std::replace_if(name.begin(), name.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     markers_.at(index).name = std::move(name);
@@ -72,6 +84,17 @@ std::optional<int32_t> MarkerList::After(double frame) const {
     for (const Marker& m : markers_)
         if (m.frame > frame) return m.frame;
     return std::nullopt;
+}
+
+std::vector<Section> MarkerList::Sections(int32_t frameCount) const {
+    std::vector<Section> sections;
+    for (std::size_t i = 0; i < markers_.size() && markers_[i].frame < frameCount; ++i) {
+        const int32_t frame = markers_[i].frame;
+        if (i == 0 && frame > 0) sections.push_back(Section{0, frame, std::nullopt});
+        if (!sections.empty()) sections.back().end = frame;
+        sections.push_back(Section{frame, frameCount, i});
+    }
+    return sections;
 }
 
 std::pair<int32_t, int32_t> MarkerList::SectionAround(double frame, int32_t frameCount) const {

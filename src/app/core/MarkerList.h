@@ -19,6 +19,15 @@ struct Marker {
     bool operator==(const Marker&) const = default;
 };
 
+// The stretch from one marker to the next (or from the start to the first marker, or from
+// the last to the end), as frames [first, end).
+struct Section {
+    int32_t first = 0;
+    int32_t end = 0;
+    std::optional<std::size_t> marker;  // the marker it begins at; none before the first
+    bool operator==(const Section&) const = default;
+};
+
 class MarkerList {
 public:
     // More than anyone sets by hand; a stored list beyond it is cut there.
@@ -31,6 +40,10 @@ public:
     std::size_t Add(int32_t frame);
     void Clear() { markers_.clear(); }
     void Remove(std::size_t index) { markers_.erase(markers_.begin() + static_cast<std::ptrdiff_t>(index)); }
+    // Moves a marker to `frame` (not below 0), past its neighbours if need be, and returns
+    // its new index; it keeps its name. A frame another marker holds is not taken: the
+    // marker stays where it was (two markers at one frame would merge and lose a name).
+    std::size_t Move(std::size_t index, int32_t frame);
     // An empty name shows the number again; a line break becomes a space.
     void Rename(std::size_t index, std::string name);
     // What the view writes beside the marker.
@@ -43,6 +56,10 @@ public:
     // The section `frame` lies in: from the marker at or before it (or the start) to the
     // next marker after it (or `frameCount`), as frames [first, second).
     std::pair<int32_t, int32_t> SectionAround(double frame, int32_t frameCount) const;
+    // Every section of a sound of `frameCount` frames, in order; none without markers
+    // inside the sound (the whole sound is no section to pick). Markers at or past the
+    // end are left out.
+    std::vector<Section> Sections(int32_t frameCount) const;
     // Drops the markers at or past `frameCount` (the sound became shorter).
     void LimitTo(int32_t frameCount);
 

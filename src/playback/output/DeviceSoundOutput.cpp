@@ -24,4 +24,9 @@ void DeviceSoundOutput::Start(PlaybackState& state, const AudioDocument& doc) {
 
 void DeviceSoundOutput::Stop() { StopAndJoin(*device_, stream_); }
 
+double DeviceSoundOutput::HeardDelay() const {
+    constexpr double kRingSeconds = DeviceBuffer::kBytes / 4 / 44100.0;  // 16-bit stereo frames
+    return 0.75 * kRingSeconds + device_->OutputLatency();
+}
+
 }  // namespace sonvira

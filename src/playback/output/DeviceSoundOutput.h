@@ -21,6 +21,10 @@ public:
 
     void Start(PlaybackState& state, const AudioDocument& doc) override;
     void Stop() override;
+    // The stream refills the half of the ring just played with what follows the other
+    // half: a position it publishes is heard after one to two halves (three quarters of
+    // the ring on average), and the system's latency on top.
+    double HeardDelay() const override;
 
 private:
     std::unique_ptr<OutputDevice> device_;

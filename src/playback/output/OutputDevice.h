@@ -26,6 +26,9 @@ public:
     virtual void Play() = 0;
     // Stops playing; the cursor stays where it is. Window thread.
     virtual void Stop() = 0;
+    // Seconds from a frame leaving the ring to it being heard, as the system reports it;
+    // 0 when unknown. Window thread.
+    virtual double OutputLatency() const noexcept { return 0.0; }
 };
 
 }  // namespace sonvira

@@ -45,7 +45,7 @@ public:
     // Output latency in seconds of the stream opened last, as PortAudio reports it:
     // the time from a frame leaving the ring to it being heard. 0 before the first
     // Play. Window thread.
-    double OutputLatency() const noexcept { return outputLatency_; }
+    double OutputLatency() const noexcept override { return outputLatency_; }
 
 private:
     PortAudioOutputDevice() = default;
