@@ -14,7 +14,7 @@ void TMainForm::BuildSectionList(QWidget* parent) {
     SectionList = new QTreeWidget(parent);
     SectionList->setObjectName("SectionList");
     SectionList->setRootIsDecorated(false);
-    SectionList->setColumnCount(3);
+    SectionList->setHeaderLabels({"Abschnitt", "Anfang", "Länge"});  // translated when first shown
     SectionList->setFixedHeight(96);
     SectionList->setSelectionMode(QAbstractItemView::SingleSelection);
     // The window's plain keys (M, S, Page Up/Down, space) stay its commands: the list

@@ -293,8 +293,7 @@ TEST_F(PositionFixture, AMarkerSetWhilePlayingGoesWhereTheSoundIsHeard) {
     output->blockMs = 46;  // 2048 frames: real time
     Click(2);
     double heard = -1, rendered = -1;
-    PlayWith([&] {
-        QTest::qWait(600);
+    QTimer::singleShot(600, &form, [&] {  // the play loop runs meanwhile, as with a user
         const double now =
             std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
         Press(Qt::Key_M);
@@ -302,7 +301,9 @@ TEST_F(PositionFixture, AMarkerSetWhilePlayingGoesWhereTheSoundIsHeard) {
         // The output says a block is heard `delay` after it was rendered, frame by frame.
         for (const auto& [seconds, first] : output->heardAt)
             if (seconds <= now - output->delay) heard = first + (now - output->delay - seconds) * kRate;
+        stopBtn->click();
     });
+    Press(Qt::Key_F11);  // returns when playback has ended
     ASSERT_EQ(form.Markers().All().size(), 1u);
     ASSERT_GT(heard, 0) << "blocks were rendered";
     EXPECT_NEAR(form.Markers().All()[0].frame, heard, 2048);
@@ -448,12 +449,15 @@ TEST_F(PositionFixture, MarkersDraggedAndRenamedByTheirLabels) {
         EXPECT_EQ(current, "");
         return QString("Vers");
     };
+    // QTest sends a double-click alone; a real one ends with a release, as here.
     QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(9 + 4, labelY));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(9 + 4, labelY));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(form.Markers().Label(0), "Vers");
     EXPECT_EQ(Frames(form.Markers()), (std::vector<int32_t>{9 * kRate, 15 * kRate})) << "not moved by the clicks";
     EXPECT_EQ(std::make_pair(doc.SelAnchor, doc.SelEnd), selection) << "no section selected";
     QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(11, 200));  // below the labels
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(11, 200));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(std::make_pair(doc.SelAnchor, doc.SelEnd), std::make_pair(9 * kRate, 15 * kRate)) << "the section";
 }
