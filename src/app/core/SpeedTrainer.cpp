@@ -27,8 +27,8 @@ std::optional<TrainerPlan> CheckedPlan(const TrainerPlan& plan) {
     if (plan.passesPerStep < 1 || plan.passesPerStep > kTrainerMaxPasses) return std::nullopt;
     // Held before rounding: a huge figure would not fit the integer.
     const auto speed = [](double v) {
-        return std::clamp(Hundredths(std::clamp(v, kTrainerMinSpeed, kTrainerMaxSpeed)),
-                          kMinHundredths, kMaxHundredths);
+        return static_cast<double>(std::clamp(Hundredths(std::clamp(v, kTrainerMinSpeed, kTrainerMaxSpeed)),
+                                              kMinHundredths, kMaxHundredths));
     };
     const int64_t step = Hundredths(std::clamp(plan.step, 0.0, kTrainerMaxSpeed));
     if (step < 1) return std::nullopt;
