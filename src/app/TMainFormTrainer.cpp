@@ -36,8 +36,8 @@ std::optional<TrainerPlan> TMainForm::DefaultAskTrainerPlan(const TrainerPlan& l
     QDialog dialog(this);
     dialog.setWindowTitle(Tr("Übungsmodus"));
     auto* rows = new QFormLayout(&dialog);
-    const auto row = [&](const char* caption, QWidget* field) {
-        auto* label = new QLabel(Tr(caption), &dialog);
+    const auto row = [&](const QString& caption, QWidget* field) {
+        auto* label = new QLabel(caption, &dialog);
         field->setAccessibleName(label->text());
         label->setBuddy(field);
         rows->addRow(label, field);
@@ -48,10 +48,10 @@ std::optional<TrainerPlan> TMainForm::DefaultAskTrainerPlan(const TrainerPlan& l
     auto* passes = new QSpinBox(&dialog);
     passes->setRange(1, kTrainerMaxPasses);
     passes->setValue(last.passesPerStep);
-    row("Anfangstempo:", start);
-    row("Schritt:", step);
-    row("Zieltempo:", target);
-    row("Durchgänge je Tempo:", passes);
+    row(Tr("Anfangstempo:"), start);
+    row(Tr("Schritt:"), step);
+    row(Tr("Zieltempo:"), target);
+    row(Tr("Durchgänge je Tempo:"), passes);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

@@ -147,7 +147,7 @@ TEST_F(TrainerFixture, AChangeOfTheSpeedNotItsOwnEndsIt) {
     } cases[] = {
         {"typed into the speed field", {0.50, 0.10, 1.00, 1}, false,
          [&] {
-             speedEd->lineEdit()->setText("1.25");
+             speedEd->findChild<QLineEdit*>()->setText("1.25");
              return 1.25;
          }},
         {"hot key faster", {0.50, 0.10, 1.00, 1}, false,
