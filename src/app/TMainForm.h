@@ -36,6 +36,7 @@
 #include "SettingsFile.h"
 #include "PeakSummary.h"
 #include "SelectionEdges.h"
+#include "SpeedTrainer.h"
 #include "WaveformViewModel.h"
 #include "WindowPlaybackControls.h"
 #include "TFloatSpinEdit.h"
@@ -567,6 +568,36 @@ private:
     QLabel* ModifiedLabel = nullptr;  // "geändert" while the sound has unsaved changes
     void DefaultShowMessage(QMessageBox::Icon icon, const QString& text);
     bool DefaultAskOkCancel(const QString& caption, const QString& text);
+
+    // ---- the practice mode, "Übungsmodus" (TMainFormTrainer.cpp) ----
+public:
+    // "Übungsmodus...": asks for a plan (prefilled with the last one), ticks the loop box,
+    // sets the speed field to the start speed and plays the selection from its start (a
+    // running play jumps there); every few passes the speed then rises (or falls) by the
+    // step up to the target. "Übungsmodus beenden" ends it; so does any change of the speed
+    // not made by the trainer (the field, the hot keys, a coupled pitch) and a new sound.
+    void TrainerClick();
+    void EndTrainerClick();
+    const SpeedTrainer& Trainer() const { return Trainer_; }
+    // Asks for the plan, showing `last`; nothing when cancelled. Tests replace it to answer
+    // without a dialog.
+    std::function<std::optional<TrainerPlan>(const TrainerPlan& last)> AskTrainerPlan;
+
+private:
+    SpeedTrainer Trainer_;
+    QLabel* TrainerLabel = nullptr;       // the pass and speed, in the status bar
+    QTimer* TrainerLabelHide = nullptr;   // hides the label a while after the trainer ended
+    int32_t seenLoopPasses_ = 0;          // PlaybackState::LoopPasses when last looked at
+    bool trainerSetsSpeed_ = false;       // the speed field's change is the trainer's own
+    static constexpr char kTrainerSetting[] = "practice.trainer";
+    void ConnectTrainerCommands();
+    std::optional<TrainerPlan> DefaultAskTrainerPlan(const TrainerPlan& last);
+    // From the play loop: passes ended since the last look go to the trainer.
+    void FollowTrainer();
+    // Ends a running trainer (a speed change of the user's, a new sound, the menu).
+    void EndTrainer();
+    void SetTrainerSpeed(double speed);
+    void ShowTrainer();
 
     QMap<QString, QAction*> menuItems_;
     // Declared last: destroyed first, so its work never outlives what it reports to.

@@ -73,6 +73,7 @@ void TMainForm::ShowRestoredEdit(const RestoredEdit& restored) {
 void TMainForm::NewSoundInstalled() {
     History_->StartNewSound();
     Markers_.Clear();  // the file's own come back with its place
+    EndTrainer();      // a practice belongs to the passage it was set up for
     ShowHistorySteps();
 }
 

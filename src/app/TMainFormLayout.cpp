@@ -204,7 +204,7 @@ void TMainForm::BuildMenu() {
         {"Marken",
          {"Marke setzen", "Vorige Marke", "Nächste Marke", "Abschnitt wählen", "-", "Alle Marken löschen", "-",
           "Marken exportieren...",
-          "Marken importieren..."}},
+          "Marken importieren...", "-", "Übungsmodus...", "Übungsmodus beenden"}},
         {"Effekte",
          {"Echo...", "Weich einblenden", "Weich ausblenden", "Ende auf Anfang überblenden",
           "Maximale Lautstärke", "Lauter 10%", "Leiser 10%", "Rückwärts", "Schneller 10%",

@@ -22,6 +22,7 @@
 namespace sonvira {
 
 void TMainForm::SpeedEdChange() {
+    if (!trainerSetsSpeed_) EndTrainer();  // the user has taken the speed over
     playback_.SpeedFieldChanged();
     ShowPitchChange();
 }
@@ -35,6 +36,8 @@ void TMainForm::PauseBtnClick() { playback_.PauseOrResume(); }
 
 void TMainForm::HotKeyPressed(int id) {
     if (Busy()) return;  // no key may start or steer playback over a job or a recording
+    // Also where the field stays at its bound and so reports no change.
+    if (id == 1 || id == 2) EndTrainer();
     // F11 starts playing only where the play button could: not while a recording runs.
     if (playback_.HotKey(id) && PlayBtn->isEnabled()) PlayBtnClick();
 }
@@ -103,6 +106,7 @@ void TMainForm::ConnectPlaybackControls() {
         State.ListeningFilter.store(index);
         SetEnabledWhenIdle(WithFilterCheck, ListeningFilterFrom(index) != ListeningFilter::None);
     });
+    ConnectTrainerCommands();
 }
 
 void TMainForm::StepListeningFilter(int step) {
@@ -164,6 +168,7 @@ void TMainForm::PlayBtnClick() {
         FollowPlayMarker(MarkerColumn(readIndex, CurrentView()));
         MovePlayMarker(MarkerColumn(readIndex, CurrentView()));
         ShowPlace();
+        FollowTrainer();
     } while (playback_.PlayGoesOn());
     playback_.EndPlay();
     PaintBox1Paint();

@@ -109,15 +109,19 @@ void FillBuffer(PlaybackState& state, const AudioDocument& doc, int16_t* output,
     int32_t readIndex = ToSamplePosition(result.lastIndex, channels);
     // The loop test is made once, after the block: the frames past the end were
     // silence already.
+    bool wrapped = false;
     if (state.Loop.load() && (position >= rangeEnd || position >= frameCount)) {
         position = rangeStart;
         readIndex = ToSamplePosition(rangeStart, channels);
+        // An empty range starts again at every block: that is no pass.
+        wrapped = rangeStart < std::min(rangeEnd, frameCount);
     }
     state.ReadIndex.store(readIndex);
     // The play loop only ever sees a position inside the range or the final one.
     // A rewind or click made while the block was rendered wins over this block's.
     double expected = start;
-    state.PlayPosition.compare_exchange_strong(expected, position);
+    if (state.PlayPosition.compare_exchange_strong(expected, position) && wrapped)
+        state.LoopPasses.fetch_add(1, std::memory_order_relaxed);
 
     for (int first = 0; first < frames; first += kPitchBlockFrames) {
         PitchShiftBlock(output + 2 * first, std::min(kPitchBlockFrames, frames - first), pitch);

@@ -33,6 +33,11 @@ struct PlaybackState {
     std::atomic<bool> HighQuality{false};  // "Hohe Klangqualität": the engine, read once per block
     // The listening filter after the engine (a ListeningFilter value), read once per block.
     std::atomic<int32_t> ListeningFilter{0};
+    // Loop passes played: raised by either renderer each time a looping play goes from the
+    // range's end back to its start and that position is published (a position the window
+    // wrote meanwhile is no pass). Only ever counts up, wrapping round; readers take the
+    // difference from a value they saw before.
+    std::atomic<int32_t> LoopPasses{0};
 };
 
 }  // namespace sonvira

@@ -65,7 +65,7 @@ TEST(MainForm, MenuHasEveryItemInOrder) {
               "Ansicht: Ganze Datei, Voller Zoom, Zoom auf Auswahl, Kleiner, Größer, -, Abschnittsliste\n"
               "Marken: Marke setzen, Vorige Marke, Nächste Marke, Abschnitt wählen, -, Alle Marken löschen, -, "
               "Marken exportieren..., "
-              "Marken importieren...\n"
+              "Marken importieren..., -, Übungsmodus..., Übungsmodus beenden\n"
               "Effekte: Echo..., Weich einblenden, Weich ausblenden, Ende auf Anfang überblenden, "
               "Maximale Lautstärke, Lauter 10%, Leiser 10%, Rückwärts, Schneller 10%, Langsamer 10%\n"
               "Sprache: Deutsch, English, Français, -, Übersetzen...\n"

@@ -201,11 +201,20 @@ void RubberBandRenderer::Render(PlaybackState& state, const AudioDocument& doc, 
     // The position heard moves as the standard engine's does: speed × rate / 44100 source
     // frames per output frame, back to the range's start once past its end when looping.
     double position = start + frames * (rate / static_cast<double>(kOutputRate)) * speed;
-    if (range.loop && position >= range.end && range.end > range.start)
-        position = range.start + std::fmod(position - range.start, range.end - range.start);
+    int32_t passes = 0;
+    if (range.loop && position >= range.end && range.end > range.start) {
+        const double length = range.end - range.start;
+        // A range shorter than a block ends more than once in it; one that was moved
+        // before the position ends once.
+        passes = start >= range.end ? 1 : 1 + static_cast<int32_t>(std::min((position - range.end) / length, 1e6));
+        position = range.start + std::fmod(position - range.start, length);
+    }
     state.ReadIndex.store(ToSamplePosition(std::floor(std::min(position, std::max(range.end - 1, 0.0))), channels));
     double expected = start;
-    if (state.PlayPosition.compare_exchange_strong(expected, position)) published_ = position;
+    if (state.PlayPosition.compare_exchange_strong(expected, position)) {
+        published_ = position;
+        if (passes > 0) state.LoopPasses.fetch_add(passes, std::memory_order_relaxed);
+    }
 }
 
 }  // namespace sonvira
