@@ -1,6 +1,7 @@
 // Keys inside the window, whatever the desktop: space plays and pauses, Ctrl+O opens,
-// Ctrl+S saves, Ctrl+Shift+S saves as heard, Ctrl+Q ends, the menus' access keys, and the hot keys work as window shortcuts too (where global hot keys
-// cannot be had, or another program holds them).
+// Ctrl+S saves, Ctrl+Shift+S saves the selection as heard, Ctrl+Q ends, the menus' access
+// keys, and the hot keys work as window shortcuts too (where global hot keys cannot be had,
+// or another program holds them).
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QKeyEvent>

@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QTimer>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -87,6 +89,28 @@ TEST(SaveAsHeard, WritesTheHeardSelectionAndLeavesTheSoundAlone) {
         EXPECT_TRUE(form.History().CanUndo());
         EXPECT_EQ(form.OpenedFile(), Q(source));
     }
+}
+
+// 10 million frames at 8000 Hz played at 0.1 would be 551 million frames of 16-bit stereo,
+// more than a file holds: said before the save dialog is shown.
+TEST(SaveAsHeard, ResultTooLongForAFileIsRefusedBeforeTheDialog) {
+    test::TempDir dir;
+    TMainForm form(Q(dir.path().string()));
+    QStringList messages;
+    form.ShowMessage = [&](QMessageBox::Icon, const QString& text) { messages << text; };
+    form.Document().InstallBlock(static_cast<uint8_t*>(std::calloc(20'000'000, 1)), 20'000'000, 8000, true, false);
+    test::Control<TFloatSpinEdit>(form, "SpeedEd")->SetValue(0.1);
+    bool dialogShown = false;
+    QTimer::singleShot(0, &form, [&] {
+        auto* dialog = test::Control<TOpenDialog>(form, "SaveDialog1");
+        dialogShown = dialog->isVisible();
+        if (dialogShown) dialog->reject();
+    });
+    form.MenuItem("Auswahlwiegehrtspeichern1")->trigger();
+    ASSERT_TRUE(test::WaitUntilIdle(form));
+    EXPECT_FALSE(dialogShown);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("fassen")) << messages[0].toStdString();
 }
 
 }  // namespace
