@@ -208,9 +208,12 @@ void TMainForm::CreateDialogs() {
 void TMainForm::ConnectFileCommands() {
     connect(MenuItem("ffnen1"), &QAction::triggered, this, &TMainForm::OpenBtnClick);
     connect(MenuItem("SpeichernalsWAVMP31"), &QAction::triggered, this, &TMainForm::SaveBtnClick);
+    connect(MenuItem("Auswahlwiegehrtspeichern1"), &QAction::triggered, this, &TMainForm::SaveAsHeardClick);
     // Without a sound there is nothing to save (a WAV of rate 0 that nothing reads).
-    connect(findChild<QMenu*>("Datei"), &QMenu::aboutToShow, this,
-            [this] { SetEnabledWhenIdle(MenuItem("SpeichernalsWAVMP31"), Doc.DataSize > 0); });
+    connect(findChild<QMenu*>("Datei"), &QMenu::aboutToShow, this, [this] {
+        for (const char* name : {"SpeichernalsWAVMP31", "Auswahlwiegehrtspeichern1"})
+            SetEnabledWhenIdle(MenuItem(name), Doc.DataSize > 0);
+    });
     connect(MenuItem("MP3Ausgabekonfigurieren1"), &QAction::triggered, MP3ConfigForm, &QDialog::exec);
     connect(MenuItem("Beenden1"), &QAction::triggered, this, &QWidget::close);
     connect(MenuItem("Nichtsauswhlen1"), &QAction::triggered, this, &TMainForm::SelectNothingBtnClick);

@@ -291,6 +291,10 @@ public:
 
     // "Speichern als WAV/MP3...": the whole sound as WAV or MP3, by the chosen file type.
     void SaveBtnClick();
+    // "Auswahl wie gehört speichern...": the selection (the whole sound without one) at the
+    // current speed, pitch, engine and listening filter into a new WAV or MP3 file; the
+    // sound, its selection, history and saved state stay.
+    void SaveAsHeardClick();
     // Whether an edited sound may be replaced now: true when it has no unsaved changes or
     // the user lets them go. When the user chooses to save, the save runs and `retry`
     // follows once it has succeeded; false then, and for Cancel (everything stays).
@@ -564,6 +568,12 @@ private:
     // The save command; `afterSaved` runs once the sound has been written (not after a
     // cancelled dialog, a cancelled or failed save).
     void SaveThen(std::function<void()> afterSaved);
+    // The save dialog: false when the user cancels it; else the name (with the chosen type's
+    // extension where it has none) and the file type.
+    bool ChooseSaveTarget(std::string& name, int& fileType);
+    // A save that wrote nothing: cancelled or refused, said in a box.
+    void ShowSaveProblem(const SaveOutcome& outcome, const std::string& name);
+    void ShowHeardTooLong();
     QMessageBox::StandardButton DefaultAskSaveChanges(bool canSave);
     QLabel* ModifiedLabel = nullptr;  // "geändert" while the sound has unsaved changes
     void DefaultShowMessage(QMessageBox::Icon icon, const QString& text);

@@ -1,6 +1,7 @@
 // Keys inside the window, whatever the desktop: space plays and pauses, Ctrl+O opens,
-// Ctrl+S saves, Ctrl+Q ends, the menus' access keys, and the hot keys work as window shortcuts too (where global hot keys
-// cannot be had, or another program holds them).
+// Ctrl+S saves, Ctrl+Shift+S saves the selection as heard, Ctrl+Q ends, the menus' access
+// keys, and the hot keys work as window shortcuts too (where global hot keys cannot be had,
+// or another program holds them).
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QKeyEvent>
@@ -49,6 +50,7 @@ void GiveAccessKeys(const QList<QAction*>& actions) {
 void TMainForm::CreateWindowKeys() {
     MenuItem("ffnen1")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     MenuItem("SpeichernalsWAVMP31")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    MenuItem("Auswahlwiegehrtspeichern1")->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     MenuItem("Beenden1")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     MenuItem("Grer1")->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     MenuItem("Kleiner1")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));

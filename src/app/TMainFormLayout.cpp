@@ -195,7 +195,7 @@ QAction* TMainForm::AddMenuItem(QMenu* menu, const QString& caption, MenuItemNam
 void TMainForm::BuildMenu() {
     const QList<QPair<QString, QStringList>> menus = {
         {"Datei",
-         {"Öffnen...", "-", "Speichern als WAV/MP3...", "-", "Von Musik-CD einlesen...", "-",
+         {"Öffnen...", "-", "Speichern als WAV/MP3...", "Auswahl wie gehört speichern...", "-", "Von Musik-CD einlesen...", "-",
           "MP3 Ausgabe konfigurieren...", "-", "Beenden"}},
         {"Bearbeiten",
          {"Rückgängig", "Wiederherstellen", "-", "Zur Auswahl zurechtschneiden", "Die Auswahl wegschneiden", "Nichts auswählen", "-",

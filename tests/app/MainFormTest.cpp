@@ -58,7 +58,7 @@ TEST(MainForm, MenuHasEveryItemInOrder) {
         seen << menu->text() + ": " + items.join(", ");
     }
     EXPECT_EQ(seen.join("\n").toStdString(),
-              "Datei: Öffnen..., Zuletzt geöffnet, -, Speichern als WAV/MP3..., -, Von Musik-CD einlesen..., -, "
+              "Datei: Öffnen..., Zuletzt geöffnet, -, Speichern als WAV/MP3..., Auswahl wie gehört speichern..., -, Von Musik-CD einlesen..., -, "
               "MP3 Ausgabe konfigurieren..., -, Beenden\n"
               "Bearbeiten: Rückgängig, Wiederherstellen, -, Zur Auswahl zurechtschneiden, Die Auswahl wegschneiden, Nichts "
               "auswählen, -, Sampleformat ändern...\n"

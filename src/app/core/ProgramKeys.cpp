@@ -13,6 +13,7 @@ const std::vector<ProgramKey>& ProgramKeys() {
         {"Esc", "Das laufende Öffnen oder Speichern als MP3 abbrechen, wie STOP"},
         {"Ctrl+O", "Öffnen..."},
         {"Ctrl+S", "Speichern als WAV/MP3..."},
+        {"Ctrl+Shift+S", "Auswahl wie gehört speichern..."},
         {"Ctrl+Q", "Beenden"},
         {"Ctrl+Z", "Rückgängig"},
         {"Ctrl+Y, Ctrl+Shift+Z", "Wiederherstellen"},
