@@ -30,6 +30,14 @@ constexpr int32_t kMaxRangePositions = 64;
 constexpr double kRangeStepSeconds = 0.05;
 // Spectral peaks weaker than the strongest by more than this still feed the chroma.
 constexpr float kChromaRangeDb = 40.f;
+// Notes are picked from the strongest partials by harmonic salience: a partial's own
+// amplitude plus its harmonics' (within kPartialCents), weighted as below.
+constexpr int32_t kMaxNoteCandidates = 64;
+constexpr int32_t kHarmonics = 8;
+constexpr double kHarmonicWeights[kHarmonics] = {1.0, 0.8, 0.7, 0.6, 0.5, 0.45, 0.4, 0.35};
+constexpr double kPartialCents = 40.0;
+// Notes less salient than this fraction of the first are not listed.
+constexpr double kNoteSalienceRange = 0.03;
 // The bass note is the lowest peak within this range of the strongest.
 constexpr float kBassRangeDb = 20.f;
 
@@ -221,19 +229,63 @@ void NoteAnalyser::Finish(int32_t positions, const HearingSettings& hearing, Not
     // std::sort never allocates (unlike std::stable_sort).
     std::sort(candidates_.begin(), candidates_.end(),
               [](const Candidate& a, const Candidate& b) { return a.levelDb > b.levelDb; });
+    int32_t considered = 0;
     for (const Candidate& c : candidates_) {
         if (c.levelDb < strongest - kChromaRangeDb) break;
+        ++considered;
         out.chroma[KeyPitchClass(c.key)] += float(std::pow(10.0, c.levelDb / 20.0));
         if (c.levelDb >= strongest - kBassRangeDb && (out.bassKey < 0 || c.key < out.bassKey))
             out.bassKey = c.key;
-        if (c.levelDb < strongest - kPeakRangeDb || out.peakCount == kMaxPeaks) continue;
-        bool taken = false;
-        for (int32_t i = 0; i < out.peakCount; ++i) taken = taken || out.peaks[i].key == c.key;
-        if (!taken) out.peaks[out.peakCount++] = {c.key, c.frequency, c.cents, c.levelDb};
     }
+    PickNotes(std::min(considered, kMaxNoteCandidates), strongest, out);
     const float top = *std::max_element(out.chroma.begin(), out.chroma.end());
     for (float& v : out.chroma) v /= top;
     out.chord = GuessChord(out.chroma, KeyPitchClass(out.bassKey));
+}
+
+void NoteAnalyser::PickNotes(int32_t count, float strongest, NoteAnalysis& out) const {
+    // Each candidate's partial amplitude not yet explained by a note picked before.
+    std::array<double, kMaxNoteCandidates> unexplained{};
+    for (int32_t i = 0; i < count; ++i) unexplained[i] = std::pow(10.0, candidates_[i].levelDb / 20.0);
+    // The candidate within 40 cents of `frequency`, or −1.
+    auto partialAt = [&](double frequency) {
+        int32_t found = -1;
+        for (int32_t j = 0; j < count; ++j)
+            if (std::abs(1200.0 * std::log2(candidates_[j].frequency / frequency)) < kPartialCents &&
+                (found < 0 || unexplained[j] > unexplained[found]))
+                found = j;
+        return found;
+    };
+    double firstSalience = 0;
+    while (out.peakCount < kMaxPeaks) {
+        int32_t best = -1;
+        double bestSalience = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            // A note is named by its own partial, so that partial must be strong and
+            // not already a harmonic of a note named before.
+            if (candidates_[i].levelDb < strongest - kPeakRangeDb || unexplained[i] <= 0) continue;
+            double salience = unexplained[i];
+            for (int32_t h = 2; h <= kHarmonics; ++h) {
+                const int32_t j = partialAt(candidates_[i].frequency * h);
+                if (j >= 0) salience += kHarmonicWeights[h - 1] * unexplained[j];
+            }
+            if (salience > bestSalience) {
+                best = i;
+                bestSalience = salience;
+            }
+        }
+        if (best < 0 || bestSalience < firstSalience * kNoteSalienceRange) break;
+        if (out.peakCount == 0) firstSalience = bestSalience;
+        const Candidate& c = candidates_[best];
+        bool taken = false;
+        for (int32_t i = 0; i < out.peakCount; ++i) taken = taken || out.peaks[i].key == c.key;
+        if (!taken) out.peaks[out.peakCount++] = {c.key, c.frequency, c.cents, c.levelDb};
+        unexplained[best] = 0;
+        for (int32_t h = 2; h <= kHarmonics; ++h) {
+            const int32_t j = partialAt(c.frequency * h);
+            if (j >= 0) unexplained[j] = 0;
+        }
+    }
 }
 
 void NoteAnalyser::Analyse(const PcmFrames& pcm, int32_t centreFrame, const HearingSettings& hearing,

@@ -54,14 +54,16 @@ constexpr int32_t kMaxPeaks = 8;
 constexpr float kFloorDb = -120.f;
 // A sound whose strongest peak is below this counts as silent: no peaks, no chord.
 constexpr float kSilenceDb = -80.f;
-// Peaks listed are within this many dB of the strongest one.
+// Notes listed have their own peak within this many dB of the strongest one.
 constexpr float kPeakRangeDb = 30.f;
 
 struct NoteAnalysis {
     // Energy in the semitone around each key (±50 cents), dB relative to a full-scale
     // sine; kFloorDb for keys whose source frequency lies beyond the sound's band.
     std::array<float, kKeyCount> keyLevelDb{};
-    // Strongest first, one per key.
+    // The notes heard, most salient first, one per key: each is a spectral peak, ranked
+    // by its own amplitude plus that of its harmonics. A peak that is a harmonic of a note
+    // listed before it (a tone's octave, twelfth, …) is not listed itself.
     std::array<NotePeak, kMaxPeaks> peaks{};
     int32_t peakCount = 0;
     // Pitch-class weights, 0 = C; the strongest is 1, all 0 when silent.
@@ -109,6 +111,8 @@ private:
     // The band that measures a source frequency: the shortest window fine enough.
     int32_t BandFor(double sourceFrequency) const;
     void AddCandidate(const Candidate& candidate);
+    // Names notes from the first `count` candidates (sorted strongest first).
+    void PickNotes(int32_t count, float strongest, NoteAnalysis& out) const;
 
     int32_t rate_;
     std::vector<Band> bands_;  // longest window first

@@ -1,0 +1,268 @@
+// Accuracy and cost of the note analysis on rendered instruments and generated sines.
+// Usage: notes_accuracy_bench <folder with manifest.txt and the rendered WAV files>
+// (note_accuracy.sh makes the folder). Prints the figures; no pass or fail.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "NoteAnalyser.h"
+#include "WavFile.h"
+
+using namespace sonvira;
+using namespace sonvira::notes;
+
+namespace {
+
+struct Item {
+    std::string kind, wav, label, quality, register_;
+    int32_t program = 0, root = 0, inversion = 0;
+    double onset = 0, length = 0;
+    std::vector<int32_t> midi;
+};
+
+struct LoadedSound {
+    WavSound wav;
+    PcmFrames Pcm() const {
+        const int32_t channels = wav.stereo ? 2 : 1;
+        return {reinterpret_cast<const int16_t*>(wav.block.get()), wav.size / (2 * channels), channels};
+    }
+};
+
+int32_t KeyOfMidi(int32_t midi) { return midi - 21; }
+
+double Percent(int a, int b) { return b ? 100.0 * a / b : 0.0; }
+
+const std::map<std::string, ChordQuality> kQualities = {
+    {"major", ChordQuality::Major},     {"minor", ChordQuality::Minor},
+    {"7", ChordQuality::Dominant7},     {"maj7", ChordQuality::Major7},
+    {"m7", ChordQuality::Minor7},       {"dim", ChordQuality::Diminished},
+    {"aug", ChordQuality::Augmented},   {"sus2", ChordQuality::Sus2},
+    {"sus4", ChordQuality::Sus4},
+};
+
+std::set<int32_t> ToneSet(int32_t root, ChordQuality quality) {
+    std::set<int32_t> set;
+    for (int32_t t : ChordTones(root, quality))
+        if (t >= 0) set.insert(t);
+    return set;
+}
+
+struct Tally {
+    int right = 0, total = 0;
+    void Add(bool ok) { right += ok; ++total; }
+    double Pct() const { return Percent(right, total); }
+};
+
+void Singles(const std::string& folder, const std::vector<Item>& items,
+             std::map<std::string, LoadedSound>& sounds) {
+    std::printf("\nSingle notes (strongest peak = the played key, analysed 0.45 s after the onset)\n");
+    std::printf("  %-8s %12s %12s   misses from A1 up (played → shown)\n", "", "A0…C8", "A1…C8");
+    std::map<std::string, std::pair<Tally, Tally>> tallies;
+    std::map<std::string, std::string> misses;
+    NoteAnalyser analyser(44100);
+    NoteAnalysis out;
+    for (const Item& item : items) {
+        if (item.kind != "single") continue;
+        const LoadedSound& sound = sounds.at(item.wav);
+        analyser.Analyse(sound.Pcm(), int32_t((item.onset + 0.45) * sound.wav.rate), {}, out);
+        const int32_t key = KeyOfMidi(item.midi[0]);
+        const bool ok = out.peakCount > 0 && out.peaks[0].key == key;
+        auto& [all, fromA1] = tallies[item.label];
+        all.Add(ok);
+        if (key >= 12) {
+            fromA1.Add(ok);
+            if (!ok)
+                misses[item.label] += " " + KeyName(key) + "→" +
+                                      (out.peakCount ? KeyName(out.peaks[0].key) : std::string("none"));
+        }
+    }
+    (void)folder;
+    for (const auto& [label, t] : tallies)
+        std::printf("  %-8s %6d/%-2d %3.0f%% %6d/%-2d %3.0f%%  %s\n", label.c_str(), t.first.right,
+                    t.first.total, t.first.Pct(), t.second.right, t.second.total, t.second.Pct(),
+                    misses[label].c_str());
+}
+
+void Chords(const std::vector<Item>& items, std::map<std::string, LoadedSound>& sounds) {
+    std::printf("\nPiano chords (analysed 0.5 s after the onset; 4 roots × every inversion)\n");
+    std::printf("  notes in peaks: every chord key among the labelled peaks (≤ %d within %.0f dB)\n",
+                kMaxPeaks, double(kPeakRangeDb));
+    std::printf("  notes in bars: every chord key among the n + 2 strongest key bars (n notes)\n");
+    std::printf("  guess: root and quality; a chord of the same tones (Csus2 = Gsus4, aug) counts too\n");
+    std::map<std::string, Tally> peaksBy, barsBy, guessBy, exactBy;
+    Tally peaksAll, barsAll, guessAll, exactAll;
+    std::map<std::string, int> wrong;
+    NoteAnalyser analyser(44100);
+    NoteAnalysis out;
+    for (const Item& item : items) {
+        if (item.kind != "chord") continue;
+        const LoadedSound& sound = sounds.at(item.wav);
+        analyser.Analyse(sound.Pcm(), int32_t((item.onset + 0.5) * sound.wav.rate), {}, out);
+        bool inPeaks = true;
+        for (int32_t m : item.midi) {
+            bool found = false;
+            for (int32_t i = 0; i < out.peakCount; ++i) found = found || out.peaks[i].key == KeyOfMidi(m);
+            inPeaks = inPeaks && found;
+        }
+        std::vector<int32_t> order(kKeyCount);
+        for (int32_t k = 0; k < kKeyCount; ++k) order[k] = k;
+        std::sort(order.begin(), order.end(),
+                  [&](int32_t a, int32_t b) { return out.keyLevelDb[a] > out.keyLevelDb[b]; });
+        const size_t top = item.midi.size() + 2;
+        bool inBars = true;
+        for (int32_t m : item.midi)
+            inBars = inBars && std::find(order.begin(), order.begin() + top, KeyOfMidi(m)) != order.begin() + top;
+        const ChordQuality quality = kQualities.at(item.quality);
+        const bool exact = out.chord.found && out.chord.root == item.root && out.chord.quality == quality;
+        const bool sameTones =
+            out.chord.found && ToneSet(out.chord.root, out.chord.quality) == ToneSet(item.root, quality);
+        const bool guess = exact || sameTones;
+        if (!guess) ++wrong[item.quality + "→" + ChordName(out.chord)];
+        for (const std::string& by : {"register " + item.register_, "quality " + item.quality,
+                                      "inversion " + std::to_string(item.inversion)}) {
+            peaksBy[by].Add(inPeaks);
+            barsBy[by].Add(inBars);
+            guessBy[by].Add(guess);
+            exactBy[by].Add(exact);
+        }
+        peaksAll.Add(inPeaks);
+        barsAll.Add(inBars);
+        guessAll.Add(guess);
+        exactAll.Add(exact);
+    }
+    std::printf("  %-18s %15s %15s %15s %15s\n", "", "notes in peaks", "notes in bars", "guess right",
+                "exact root+qual");
+    auto row = [](const std::string& name, const Tally& p, const Tally& b, const Tally& g, const Tally& e) {
+        std::printf("  %-18s %8d/%-3d%3.0f%% %8d/%-3d%3.0f%% %8d/%-3d%3.0f%% %8d/%-3d%3.0f%%\n", name.c_str(),
+                    p.right, p.total, p.Pct(), b.right, b.total, b.Pct(), g.right, g.total, g.Pct(),
+                    e.right, e.total, e.Pct());
+    };
+    for (const auto& [by, t] : peaksBy) row(by, t, barsBy[by], guessBy[by], exactBy[by]);
+    row("all", peaksAll, barsAll, guessAll, exactAll);
+    std::printf("  wrong guesses (played → shown ×count):");
+    for (const auto& [what, n] : wrong) std::printf(" %s×%d", what.c_str(), n);
+    std::printf("\n");
+}
+
+void SineCents() {
+    // Every key A1 … B7 at offsets between semitones, and 452 Hz.
+    NoteAnalyser analyser(44100);
+    NoteAnalysis out;
+    std::vector<int16_t> samples(44100);
+    double worst = 0, worst452 = 0;
+    std::string worstAt;
+    int within = 0, total = 0, keyRight = 0;
+    auto measure = [&](double frequency) {
+        for (size_t n = 0; n < samples.size(); ++n)
+            samples[n] = int16_t(std::lround(16000 * std::sin(2 * std::numbers::pi * frequency * double(n) / 44100)));
+        analyser.Analyse({samples.data(), int32_t(samples.size()), 1}, 22050, {}, out);
+        const double position = 48 + 12 * std::log2(frequency / 440.0);
+        const int32_t key = int32_t(std::lround(position));
+        const double cents = (position - key) * 100;
+        const bool right = out.peakCount > 0 && out.peaks[0].key == key;
+        const double error = right ? std::abs(out.peaks[0].cents - cents) : 100.0;
+        keyRight += right;
+        within += error <= 3.0;
+        ++total;
+        if (error > worst) {
+            worst = error;
+            worstAt = std::to_string(frequency);
+        }
+        return error;
+    };
+    for (int32_t key = 12; key < 87; ++key)
+        for (double offset : {-47.0, -31.0, -12.0, 8.0, 25.0, 41.0, 49.0})
+            measure(440.0 * std::pow(2.0, (key - 48 + offset / 100.0) / 12.0));
+    worst452 = measure(452.0);
+    std::printf("\nSines between semitones (A1 … B7, 7 offsets each, −6 dBFS)\n");
+    std::printf("  key right %d/%d, cents within ±3: %d/%d (%.1f%%), worst error %.2f ct at %s Hz, 452 Hz: %.2f ct\n",
+                keyRight, total, within, total, Percent(within, total), worst, worstAt.c_str(), worst452);
+}
+
+void Timing(const LoadedSound& sound) {
+    using Clock = std::chrono::steady_clock;
+    const auto built = Clock::now();
+    NoteAnalyser analyser(sound.wav.rate);
+    const double constructMs = std::chrono::duration<double, std::milli>(Clock::now() - built).count();
+    NoteAnalysis out;
+    const PcmFrames pcm = sound.Pcm();
+    const int32_t calls = 2000;
+    std::vector<double> micros;
+    for (int32_t i = 0; i < calls; ++i) {
+        const int32_t centre = int32_t(int64_t(pcm.frameCount) * i / calls);
+        const auto start = Clock::now();
+        analyser.Analyse(pcm, centre, {1.0, 440.0}, out);
+        micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    std::sort(micros.begin(), micros.end());
+    double sum = 0;
+    for (double m : micros) sum += m;
+    const double mean = sum / calls;
+    std::vector<double> range;
+    for (int32_t i = 0; i < 20; ++i) {
+        const int32_t first = int32_t(int64_t(pcm.frameCount - 2 * 44100) * i / 20);
+        const auto start = Clock::now();
+        analyser.AnalyseRange(pcm, first, first + 2 * 44100, {}, out);
+        range.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::sort(range.begin(), range.end());
+    std::printf("\nCost (one thread; windows of %d frames and shorter at 44100 Hz)\n",
+                analyser.LongestWindow());
+    std::printf("  Analyse: mean %.0f µs, median %.0f µs, 99th percentile %.0f µs over %d calls;"
+                " at 20 calls a second: %.2f%% of a core\n",
+                mean, micros[calls / 2], micros[calls * 99 / 100], calls, mean * 20 / 1e4);
+    std::printf("  AnalyseRange over a 2 s selection: median %.1f ms; construction %.1f ms\n",
+                range[range.size() / 2], constructMs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <material folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    std::ifstream manifest(folder + "/manifest.txt");
+    std::vector<Item> items;
+    std::map<std::string, LoadedSound> sounds;
+    for (std::string line; std::getline(manifest, line);) {
+        std::istringstream in(line);
+        Item item;
+        in >> item.kind >> item.wav;
+        if (item.kind == "single") {
+            int32_t midi;
+            in >> item.program >> midi >> item.onset >> item.length;
+            item.midi = {midi};
+            item.label = item.wav.substr(0, item.wav.find('.'));
+        } else {
+            in >> item.root >> item.quality >> item.inversion >> item.register_ >> item.onset >> item.length;
+            for (int32_t m; in >> m;) item.midi.push_back(m);
+        }
+        if (!sounds.count(item.wav)) {
+            LoadedSound& sound = sounds[item.wav];
+            if (!ReadWav(folder + "/" + item.wav, sound.wav) || !sound.wav.is16Bit) {
+                std::fprintf(stderr, "cannot read %s/%s as 16-bit WAV\n", folder.c_str(), item.wav.c_str());
+                return 1;
+            }
+        }
+        items.push_back(item);
+    }
+    if (items.empty()) {
+        std::fprintf(stderr, "no manifest in %s\n", folder.c_str());
+        return 1;
+    }
+    Singles(folder, items, sounds);
+    Chords(items, sounds);
+    SineCents();
+    Timing(sounds.at("chords.wav"));
+    return 0;
+}
