@@ -247,15 +247,22 @@ void NoteAnalyser::PickNotes(int32_t count, float strongest, NoteAnalysis& out) 
     // Each candidate's partial amplitude not yet explained by a note picked before.
     std::array<double, kMaxNoteCandidates> unexplained{};
     for (int32_t i = 0; i < count; ++i) unexplained[i] = std::pow(10.0, candidates_[i].levelDb / 20.0);
-    // The candidate within 40 cents of `frequency`, or −1.
-    auto partialAt = [&](double frequency) {
-        int32_t found = -1;
-        for (int32_t j = 0; j < count; ++j)
-            if (std::abs(1200.0 * std::log2(candidates_[j].frequency / frequency)) < kPartialCents &&
-                (found < 0 || unexplained[j] > unexplained[found]))
-                found = j;
-        return found;
-    };
+    // partner[i][h]: the candidate that is harmonic h of candidate i (within
+    // kPartialCents; the strongest if several), or −1. Found once: the ratio test needs
+    // no logarithm.
+    const double tolerance = std::pow(2.0, kPartialCents / 1200.0);
+    std::array<std::array<int8_t, kHarmonics + 1>, kMaxNoteCandidates> partner;
+    for (int32_t i = 0; i < count; ++i) {
+        for (int32_t h = 2; h <= kHarmonics; ++h) {
+            const double target = candidates_[i].frequency * h;
+            int32_t found = -1;
+            for (int32_t j = 0; j < count && found < 0; ++j)  // sorted strongest first
+                if (candidates_[j].frequency > target / tolerance &&
+                    candidates_[j].frequency < target * tolerance)
+                    found = j;
+            partner[i][h] = static_cast<int8_t>(found);
+        }
+    }
     double firstSalience = 0;
     while (out.peakCount < kMaxPeaks) {
         int32_t best = -1;
@@ -265,10 +272,8 @@ void NoteAnalyser::PickNotes(int32_t count, float strongest, NoteAnalysis& out) 
             // not already a harmonic of a note named before.
             if (candidates_[i].levelDb < strongest - kPeakRangeDb || unexplained[i] <= 0) continue;
             double salience = unexplained[i];
-            for (int32_t h = 2; h <= kHarmonics; ++h) {
-                const int32_t j = partialAt(candidates_[i].frequency * h);
-                if (j >= 0) salience += kHarmonicWeights[h - 1] * unexplained[j];
-            }
+            for (int32_t h = 2; h <= kHarmonics; ++h)
+                if (partner[i][h] >= 0) salience += kHarmonicWeights[h - 1] * unexplained[partner[i][h]];
             if (salience > bestSalience) {
                 best = i;
                 bestSalience = salience;
@@ -279,12 +284,12 @@ void NoteAnalyser::PickNotes(int32_t count, float strongest, NoteAnalysis& out) 
         const Candidate& c = candidates_[best];
         bool taken = false;
         for (int32_t i = 0; i < out.peakCount; ++i) taken = taken || out.peaks[i].key == c.key;
-        if (!taken) out.peaks[out.peakCount++] = {c.key, c.frequency, c.cents, c.levelDb};
+        if (!taken)
+            out.peaks[out.peakCount++] = {c.key, c.frequency, c.cents, c.levelDb,
+                                          float(bestSalience / firstSalience)};
         unexplained[best] = 0;
-        for (int32_t h = 2; h <= kHarmonics; ++h) {
-            const int32_t j = partialAt(c.frequency * h);
-            if (j >= 0) unexplained[j] = 0;
-        }
+        for (int32_t h = 2; h <= kHarmonics; ++h)
+            if (partner[best][h] >= 0) unexplained[partner[best][h]] = 0;
     }
 }
 

@@ -47,6 +47,7 @@ struct NotePeak {
     double frequency = 0;   // heard frequency in Hz
     double cents = 0;       // from that key in the reference tuning, −50 … +50
     float levelDb = 0;      // level of a sine giving this peak, dB below full scale
+    float salience = 0;     // own and harmonics' amplitude, relative to the first note's
 };
 
 constexpr int32_t kMaxPeaks = 8;
