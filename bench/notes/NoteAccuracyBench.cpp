@@ -3,6 +3,7 @@
 // (note_accuracy.sh makes the folder). Prints the figures; no pass or fail.
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -79,9 +80,11 @@ void Singles(const std::string& folder, const std::vector<Item>& items,
         all.Add(ok);
         if (key >= 12) {
             fromA1.Add(ok);
-            if (!ok)
-                misses[item.label] += " " + KeyName(key) + "→" +
-                                      (out.peakCount ? KeyName(out.peaks[0].key) : std::string("none"));
+            if (!ok) {
+                std::string& text = misses[item.label];
+                text.append(" ").append(KeyName(key)).append("→");
+                text.append(out.peakCount ? KeyName(out.peaks[0].key) : std::string("none"));
+            }
         }
     }
     (void)folder;
@@ -195,16 +198,27 @@ void Timing(const LoadedSound& sound) {
     NoteAnalysis out;
     const PcmFrames pcm = sound.Pcm();
     const int32_t calls = 2000;
+    // Wall-clock time per call, and the thread's own processor time (which leaves out
+    // the time other processes on a shared machine took the core away).
+    auto threadMicros = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+    };
     std::vector<double> micros;
+    std::vector<double> cpuMicros;
     for (int32_t i = 0; i < calls; ++i) {
         const int32_t centre = int32_t(int64_t(pcm.frameCount) * i / calls);
+        const double cpuStart = threadMicros();
         const auto start = Clock::now();
         analyser.Analyse(pcm, centre, {1.0, 440.0}, out);
         micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        cpuMicros.push_back(threadMicros() - cpuStart);
     }
     std::sort(micros.begin(), micros.end());
+    std::sort(cpuMicros.begin(), cpuMicros.end());
     double sum = 0;
-    for (double m : micros) sum += m;
+    for (double m : cpuMicros) sum += m;
     const double mean = sum / calls;
     std::vector<double> range;
     for (int32_t i = 0; i < 20; ++i) {
@@ -216,9 +230,12 @@ void Timing(const LoadedSound& sound) {
     std::sort(range.begin(), range.end());
     std::printf("\nCost (one thread; windows of %d frames and shorter at 44100 Hz)\n",
                 analyser.LongestWindow());
-    std::printf("  Analyse: mean %.0f µs, median %.0f µs, 99th percentile %.0f µs over %d calls;"
-                " at 20 calls a second: %.2f%% of a core\n",
-                mean, micros[calls / 2], micros[calls * 99 / 100], calls, mean * 20 / 1e4);
+    std::printf("  Analyse, processor time: mean %.0f µs, median %.0f µs, 99th percentile %.0f µs"
+                " over %d calls; at 20 calls a second %.2f%% of a core\n",
+                mean, cpuMicros[calls / 2], cpuMicros[calls * 99 / 100], calls, mean * 20 / 1e4);
+    std::printf("  Analyse, wall clock: fastest %.0f µs, median %.0f µs, 99th percentile %.0f µs"
+                " (the machine's load: see uptime)\n",
+                micros.front(), micros[calls / 2], micros[calls * 99 / 100]);
     std::printf("  AnalyseRange over a 2 s selection: median %.1f ms; construction %.1f ms\n",
                 range[range.size() / 2], constructMs);
 }
