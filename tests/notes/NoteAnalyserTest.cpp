@@ -109,6 +109,37 @@ TEST(NoteAnalyser, keys_beyond_the_sounds_band_stay_at_the_floor) {
     EXPECT_GT(down.keyLevelDb[62], kFloorDb);
 }
 
+// A low string or piano tone's octave and twelfth are often louder than its fundamental;
+// the note is still the fundamental, and its harmonics are not listed as notes of their own.
+TEST(NoteAnalyser, a_tone_is_named_by_its_fundamental_even_when_harmonics_are_louder) {
+    struct Case {
+        double frequency;
+        std::vector<double> partials;  // amplitudes of harmonics 1, 2, 3, …
+        const char* key;
+    };
+    const Case cases[] = {
+        {55.0, {0.05, 0.3, 0.35, 0.15, 0.1}, "A1"},
+        {130.81, {0.1, 0.4, 0.2, 0.1}, "C3"},
+        {246.94, {0.2, 0.3, 0.1}, "B3"},
+    };
+    NoteAnalyser analyser(kRate);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Sound sound = Silence(1.5);
+        for (size_t h = 0; h < c.partials.size(); ++h)
+            test::AddTone(sound, c.frequency * double(h + 1), c.partials[h], 1, 0, sound.Frames());
+        // A quieter second tone that is no harmonic of the first is listed too.
+        test::AddTone(sound, c.frequency * 2.52, 0.05, 1, 0, sound.Frames());
+        const NoteAnalysis a = AnalyseMiddle(analyser, sound);
+        ASSERT_EQ(a.peakCount, 2);
+        EXPECT_EQ(KeyName(a.peaks[0].key), c.key);
+        EXPECT_EQ(a.peaks[0].salience, 1.f);
+        EXPECT_EQ(a.peaks[1].key, a.peaks[0].key + 16);  // 2.52 × is 16 semitones up
+        EXPECT_LT(a.peaks[1].salience, 1.f);
+        EXPECT_NEAR(a.peaks[0].cents, ExpectedCents(c.frequency, 440.0, a.peaks[0].key), 3.0);
+    }
+}
+
 TEST(NoteAnalyser, silence_and_positions_outside_the_sound_give_nothing) {
     NoteAnalyser analyser(kRate);
     const Sound quiet = Silence(1.0, 2);
