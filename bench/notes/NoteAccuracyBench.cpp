@@ -68,6 +68,7 @@ void Singles(const std::string& folder, const std::vector<Item>& items,
     std::printf("  %-8s %12s %12s   misses from A1 up (played → shown)\n", "", "A0…C8", "A1…C8");
     std::map<std::string, std::pair<Tally, Tally>> tallies;
     std::map<std::string, std::string> misses;
+    std::map<std::string, Tally> chordShown;
     NoteAnalyser analyser(44100);
     NoteAnalysis out;
     for (const Item& item : items) {
@@ -76,6 +77,7 @@ void Singles(const std::string& folder, const std::vector<Item>& items,
         analyser.Analyse(sound.Pcm(), int32_t((item.onset + 0.45) * sound.wav.rate), {}, out);
         const int32_t key = KeyOfMidi(item.midi[0]);
         const bool ok = out.peakCount > 0 && out.peaks[0].key == key;
+        chordShown[item.label].Add(out.chord.found);
         auto& [all, fromA1] = tallies[item.label];
         all.Add(ok);
         if (key >= 12) {
@@ -92,6 +94,9 @@ void Singles(const std::string& folder, const std::vector<Item>& items,
         std::printf("  %-8s %6d/%-2d %3.0f%% %6d/%-2d %3.0f%%  %s\n", label.c_str(), t.first.right,
                     t.first.total, t.first.Pct(), t.second.right, t.second.total, t.second.Pct(),
                     misses[label].c_str());
+    std::printf("  a chord named for a single note (should be \"–\"):");
+    for (const auto& [label, t] : chordShown) std::printf(" %s %d/%d", label.c_str(), t.right, t.total);
+    std::printf("\n");
 }
 
 void Chords(const std::vector<Item>& items, std::map<std::string, LoadedSound>& sounds) {

@@ -33,11 +33,19 @@ constexpr float kChromaRangeDb = 40.f;
 // Notes are picked from the strongest partials by harmonic salience: a partial's own
 // amplitude plus its harmonics' (within kPartialCents), weighted as below.
 constexpr int32_t kMaxNoteCandidates = 64;
-constexpr int32_t kHarmonics = 8;
-constexpr double kHarmonicWeights[kHarmonics] = {1.0, 0.8, 0.7, 0.6, 0.5, 0.45, 0.4, 0.35};
+constexpr int32_t kHarmonics = 12;
+constexpr double kHarmonicWeights[kHarmonics] = {1.0, 0.8, 0.7, 0.6, 0.5, 0.45,
+                                                 0.4, 0.35, 0.3, 0.3, 0.25, 0.25};
 constexpr double kPartialCents = 40.0;
+// A stiff string's partials lie sharp of the harmonic series, increasingly so up it:
+// harmonic h may lie up to kStretchCents·h² cents higher still.
+constexpr double kStretchCents = 0.3;
+// A partial still names a note when at least this share of it is left unexplained by
+// the notes picked before.
+constexpr double kOwnShare = 0.5;
 // Notes less salient than this fraction of the first are not listed.
-constexpr double kNoteSalienceRange = 0.03;
+constexpr double kNoteSalienceRange = 0.12;
+constexpr int32_t kMinChordNotes = 2;
 // The bass note is the lowest peak within this range of the strongest.
 constexpr float kBassRangeDb = 20.f;
 
@@ -240,26 +248,41 @@ void NoteAnalyser::Finish(int32_t positions, const HearingSettings& hearing, Not
     PickNotes(std::min(considered, kMaxNoteCandidates), strongest, out);
     const float top = *std::max_element(out.chroma.begin(), out.chroma.end());
     for (float& v : out.chroma) v /= top;
-    out.chord = GuessChord(out.chroma, KeyPitchClass(out.bassKey));
+    // Two of the chord's tones at least must be notes heard: a single tone's harmonics
+    // alone would otherwise resemble a major triad. (Only two, because a chord tone that
+    // is also a harmonic of the bass is not listed as a note of its own.)
+    const ChordGuess chord = GuessChord(out.chroma, KeyPitchClass(out.bassKey));
+    int32_t heardTones = 0;
+    for (int32_t tone : ChordTones(chord.root, chord.quality)) {
+        bool heard = false;
+        for (int32_t i = 0; i < out.peakCount && tone >= 0; ++i)
+            heard = heard || KeyPitchClass(out.peaks[i].key) == tone;
+        heardTones += heard;
+    }
+    if (heardTones >= kMinChordNotes) out.chord = chord;
 }
 
 void NoteAnalyser::PickNotes(int32_t count, float strongest, NoteAnalysis& out) const {
     // Each candidate's partial amplitude not yet explained by a note picked before.
-    std::array<double, kMaxNoteCandidates> unexplained{};
-    for (int32_t i = 0; i < count; ++i) unexplained[i] = std::pow(10.0, candidates_[i].levelDb / 20.0);
-    // partner[i][h]: the candidate that is harmonic h of candidate i (within
-    // kPartialCents; the strongest if several), or −1. Found once: the ratio test needs
-    // no logarithm.
-    const double tolerance = std::pow(2.0, kPartialCents / 1200.0);
+    std::array<double, kMaxNoteCandidates> amplitude{};
+    for (int32_t i = 0; i < count; ++i) amplitude[i] = std::pow(10.0, candidates_[i].levelDb / 20.0);
+    std::array<double, kMaxNoteCandidates> unexplained = amplitude;
+    // partner[i][h]: the candidate that is harmonic h of candidate i (the strongest if
+    // several), or −1. Found once: the ratio test needs no logarithm.
+    std::array<double, kHarmonics + 1> below{};
+    std::array<double, kHarmonics + 1> above{};
+    for (int32_t h = 2; h <= kHarmonics; ++h) {
+        below[h] = h * std::pow(2.0, -kPartialCents / 1200.0);
+        above[h] = h * std::pow(2.0, (kPartialCents + kStretchCents * h * h) / 1200.0);
+    }
     std::array<std::array<int8_t, kHarmonics + 1>, kMaxNoteCandidates> partner;
     for (int32_t i = 0; i < count; ++i) {
         for (int32_t h = 2; h <= kHarmonics; ++h) {
-            const double target = candidates_[i].frequency * h;
+            const double low = candidates_[i].frequency * below[h];
+            const double high = candidates_[i].frequency * above[h];
             int32_t found = -1;
             for (int32_t j = 0; j < count && found < 0; ++j)  // sorted strongest first
-                if (candidates_[j].frequency > target / tolerance &&
-                    candidates_[j].frequency < target * tolerance)
-                    found = j;
+                if (candidates_[j].frequency > low && candidates_[j].frequency < high) found = j;
             partner[i][h] = static_cast<int8_t>(found);
         }
     }
@@ -270,7 +293,9 @@ void NoteAnalyser::PickNotes(int32_t count, float strongest, NoteAnalysis& out) 
         for (int32_t i = 0; i < count; ++i) {
             // A note is named by its own partial, so that partial must be strong and
             // not already a harmonic of a note named before.
-            if (candidates_[i].levelDb < strongest - kPeakRangeDb || unexplained[i] <= 0) continue;
+            if (candidates_[i].levelDb < strongest - kPeakRangeDb ||
+                unexplained[i] < kOwnShare * amplitude[i])
+                continue;
             double salience = unexplained[i];
             for (int32_t h = 2; h <= kHarmonics; ++h)
                 if (partner[i][h] >= 0) salience += kHarmonicWeights[h - 1] * unexplained[partner[i][h]];
@@ -287,9 +312,18 @@ void NoteAnalyser::PickNotes(int32_t count, float strongest, NoteAnalysis& out) 
         if (!taken)
             out.peaks[out.peakCount++] = {c.key, c.frequency, c.cents, c.levelDb,
                                           float(bestSalience / firstSalience)};
-        unexplained[best] = 0;
+        // The note takes from each harmonic's partial what a smooth spectrum would give
+        // it (the mean of that harmonic and its neighbours): a partial far above that
+        // is also a note of its own (a chord's fifth over its bass, an octave doubling).
+        std::array<double, kHarmonics + 2> harmonic{};
+        harmonic[1] = unexplained[best];
         for (int32_t h = 2; h <= kHarmonics; ++h)
-            if (partner[best][h] >= 0) unexplained[partner[best][h]] = 0;
+            harmonic[h] = partner[best][h] >= 0 ? unexplained[partner[best][h]] : 0.0;
+        unexplained[best] = 0;
+        for (int32_t h = 2; h <= kHarmonics; ++h) {
+            const double smooth = (harmonic[h - 1] + harmonic[h] + harmonic[h + 1]) / (h < kHarmonics ? 3 : 2);
+            if (partner[best][h] >= 0) unexplained[partner[best][h]] -= std::min(harmonic[h], smooth);
+        }
     }
 }
 

@@ -129,7 +129,7 @@ TEST(NoteAnalyser, a_tone_is_named_by_its_fundamental_even_when_harmonics_are_lo
         for (size_t h = 0; h < c.partials.size(); ++h)
             test::AddTone(sound, c.frequency * double(h + 1), c.partials[h], 1, 0, sound.Frames());
         // A quieter second tone that is no harmonic of the first is listed too.
-        test::AddTone(sound, c.frequency * 2.52, 0.05, 1, 0, sound.Frames());
+        test::AddTone(sound, c.frequency * 2.52, 0.15, 1, 0, sound.Frames());
         const NoteAnalysis a = AnalyseMiddle(analyser, sound);
         ASSERT_EQ(a.peakCount, 2);
         EXPECT_EQ(KeyName(a.peaks[0].key), c.key);
@@ -177,6 +177,7 @@ TEST(NoteAnalyser, chords_of_harmonic_tones_in_every_quality_and_inversion) {
         {{62, 64, 69}, "Dsus2"},      {{62, 67, 69}, "Dsus4"},
         {{63, 67, 70}, "D♯"},         {{66, 69, 73}, "F♯m"},
         {{45, 52, 57, 60, 64}, "Am"}, {{36, 48, 52, 55}, "C"},       // doubled, deep bass
+        {{60}, "–"},                  {{43}, "–"},                   // one tone is no chord
     };
     NoteAnalyser analyser(kRate);
     for (const ChordCase& c : cases) {
