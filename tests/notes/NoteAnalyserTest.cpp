@@ -51,7 +51,9 @@ TEST(NoteAnalyser, sine_names_its_key_and_cents_within_3) {
         // The key's bar holds the sine; keys two semitones off hold almost nothing.
         EXPECT_NEAR(a.keyLevelDb[a.peaks[0].key], 20 * std::log10(0.5), 3.5);
         EXPECT_LT(a.keyLevelDb[a.peaks[0].key - 2], -30.f);
-        if (a.peaks[0].key + 2 < kKeyCount) EXPECT_LT(a.keyLevelDb[a.peaks[0].key + 2], -30.f);
+        if (a.peaks[0].key + 2 < kKeyCount) {
+            EXPECT_LT(a.keyLevelDb[a.peaks[0].key + 2], -30.f);
+        }
     }
 }
 
