@@ -241,6 +241,22 @@ void Timing(const LoadedSound& sound) {
     std::printf("  Analyse, wall clock: fastest %.0f µs, median %.0f µs, 99th percentile %.0f µs"
                 " (the machine's load: see uptime)\n",
                 micros.front(), micros[calls / 2], micros[calls * 99 / 100]);
+    // White noise: a spectrum of thousands of peaks.
+    std::vector<int16_t> noise(size_t(4 * 44100));
+    uint32_t state = 12345;
+    for (int16_t& s : noise) {
+        state = state * 1664525u + 1013904223u;
+        s = int16_t(int32_t(state >> 16) - 32768);
+    }
+    std::vector<double> noiseMicros;
+    for (int32_t i = 0; i < 200; ++i) {
+        const double start = threadMicros();
+        analyser.Analyse({noise.data(), int32_t(noise.size()), 1}, 22050 + i * 600, {}, out);
+        noiseMicros.push_back(threadMicros() - start);
+    }
+    std::sort(noiseMicros.begin(), noiseMicros.end());
+    std::printf("  Analyse on full-scale white noise, processor time: median %.0f µs, 99th percentile %.0f µs\n",
+                noiseMicros[100], noiseMicros[198]);
     std::printf("  AnalyseRange over a 2 s selection: median %.1f ms; construction %.1f ms\n",
                 range[range.size() / 2], constructMs);
 }

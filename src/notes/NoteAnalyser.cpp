@@ -153,13 +153,20 @@ void NoteAnalyser::Accumulate(const PcmFrames& pcm, int64_t centreFrame) {
 void NoteAnalyser::AddCandidate(const Candidate& candidate) {
     if (static_cast<int32_t>(candidates_.size()) < kMaxCandidates) {
         candidates_.push_back(candidate);
+        if (static_cast<int32_t>(candidates_.size()) == kMaxCandidates) FindWeakestCandidate();
         return;
     }
-    auto weakest = std::min_element(candidates_.begin(), candidates_.end(),
-                                    [](const Candidate& a, const Candidate& b) {
-                                        return a.levelDb < b.levelDb;
-                                    });
-    if (weakest->levelDb < candidate.levelDb) *weakest = candidate;
+    // Full (noise has thousands of peaks): the weakest makes room. Only a replacement
+    // costs a search, so a noisy spectrum stays cheap.
+    if (candidate.levelDb <= candidates_[weakest_].levelDb) return;
+    candidates_[weakest_] = candidate;
+    FindWeakestCandidate();
+}
+
+void NoteAnalyser::FindWeakestCandidate() {
+    weakest_ = 0;
+    for (size_t i = 1; i < candidates_.size(); ++i)
+        if (candidates_[i].levelDb < candidates_[weakest_].levelDb) weakest_ = i;
 }
 
 void NoteAnalyser::Finish(int32_t positions, const HearingSettings& hearing, NoteAnalysis& out) {
@@ -250,7 +257,7 @@ void NoteAnalyser::Finish(int32_t positions, const HearingSettings& hearing, Not
     for (float& v : out.chroma) v /= top;
     // Two of the chord's tones at least must be notes heard: a single tone's harmonics
     // alone would otherwise resemble a major triad. (Only two, because a chord tone that
-    // is also a harmonic of the bass is not listed as a note of its own.)
+    // is also a harmonic of the bass may not be listed as a note of its own.)
     const ChordGuess chord = GuessChord(out.chroma, KeyPitchClass(out.bassKey));
     int32_t heardTones = 0;
     for (int32_t tone : ChordTones(chord.root, chord.quality)) {
@@ -292,7 +299,7 @@ void NoteAnalyser::PickNotes(int32_t count, float strongest, NoteAnalysis& out) 
         double bestSalience = 0;
         for (int32_t i = 0; i < count; ++i) {
             // A note is named by its own partial, so that partial must be strong and
-            // not already a harmonic of a note named before.
+            // not mostly explained as a harmonic of a note named before.
             if (candidates_[i].levelDb < strongest - kPeakRangeDb ||
                 unexplained[i] < kOwnShare * amplitude[i])
                 continue;

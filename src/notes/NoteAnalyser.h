@@ -5,8 +5,8 @@
 //
 // The analysis is log-frequency with semitone resolution down to A1: several Hann-
 // windowed FFTs of the same position, one per octave of source frequency, the longest
-// (about 0.6 s) for the bass and the shortest (about 60 ms) for the treble, so each key
-// is measured with bins at most half a semitone apart. Peaks are located between bins
+// for the bass and the shortest for the treble (0.74 s and 93 ms at 44100 Hz), so each
+// key from A1 up is measured with bins at most half a semitone apart. Peaks are located between bins
 // by the Hann window's two-bin ratio, which is exact for a steady sine.
 //
 // Threads: a NoteAnalyser belongs to one thread at a time (the display's worker); its
@@ -112,12 +112,14 @@ private:
     // The band that measures a source frequency: the shortest window fine enough.
     int32_t BandFor(double sourceFrequency) const;
     void AddCandidate(const Candidate& candidate);
+    void FindWeakestCandidate();
     // Names notes from the first `count` candidates (sorted strongest first).
     void PickNotes(int32_t count, float strongest, NoteAnalysis& out) const;
 
     int32_t rate_;
     std::vector<Band> bands_;  // longest window first
     std::vector<Candidate> candidates_;  // capacity fixed at construction
+    size_t weakest_ = 0;                 // the weakest candidate once the list is full
 };
 
 }  // namespace sonvira::notes
