@@ -141,6 +141,18 @@ TEST(NoteAnalyser, a_tone_is_named_by_its_fundamental_even_when_harmonics_are_lo
     }
 }
 
+// Noise has thousands of spectral peaks, more than the analysis keeps: the weakest give
+// way, never the tone.
+TEST(NoteAnalyser, a_tone_in_noise_is_still_found) {
+    Sound sound = Sine(523.25, 0.3, 1.5);
+    test::AddNoise(sound, 0.1);
+    NoteAnalyser analyser(kRate);
+    const NoteAnalysis a = AnalyseMiddle(analyser, sound);
+    ASSERT_GE(a.peakCount, 1);
+    EXPECT_EQ(KeyName(a.peaks[0].key), "C5");
+    EXPECT_NEAR(a.peaks[0].cents, 0.0, 3.0);
+}
+
 TEST(NoteAnalyser, silence_and_positions_outside_the_sound_give_nothing) {
     NoteAnalyser analyser(kRate);
     const Sound quiet = Silence(1.0, 2);

@@ -53,6 +53,16 @@ inline Sound Sine(double frequency, double peak = 0.5, double seconds = 1.0, int
     return sound;
 }
 
+// Adds white noise of the given peak to every sample (a fixed sequence, so runs repeat).
+inline void AddNoise(Sound& sound, double peak) {
+    uint32_t state = 12345;
+    for (int16_t& s : sound.samples) {
+        state = state * 1664525u + 1013904223u;
+        const double value = peak * 32767.0 * (double(state >> 8) / double(1u << 23) - 1.0);
+        s = static_cast<int16_t>(std::lround(std::clamp(s + value, -32768.0, 32767.0)));
+    }
+}
+
 // Tones of six harmonics sounding together, one per MIDI note, each at `peak`.
 inline Sound Chord(const std::vector<int32_t>& midiNotes, double peak = 0.12, double seconds = 1.0) {
     Sound sound = Silence(seconds);
