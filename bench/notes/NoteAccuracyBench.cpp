@@ -161,38 +161,42 @@ void Chords(const std::vector<Item>& items, std::map<std::string, LoadedSound>& 
 }
 
 void SineCents() {
-    // Every key A1 … B7 at offsets between semitones, and 452 Hz.
+    // Every key A1 … B7 at offsets between semitones, and 452 Hz, at −6 and −46 dBFS.
     NoteAnalyser analyser(44100);
     NoteAnalysis out;
     std::vector<int16_t> samples(44100);
-    double worst = 0, worst452 = 0;
-    std::string worstAt;
-    int within = 0, total = 0, keyRight = 0;
-    auto measure = [&](double frequency) {
-        for (size_t n = 0; n < samples.size(); ++n)
-            samples[n] = int16_t(std::lround(16000 * std::sin(2 * std::numbers::pi * frequency * double(n) / 44100)));
-        analyser.Analyse({samples.data(), int32_t(samples.size()), 1}, 22050, {}, out);
-        const double position = 48 + 12 * std::log2(frequency / 440.0);
-        const int32_t key = int32_t(std::lround(position));
-        const double cents = (position - key) * 100;
-        const bool right = out.peakCount > 0 && out.peaks[0].key == key;
-        const double error = right ? std::abs(out.peaks[0].cents - cents) : 100.0;
-        keyRight += right;
-        within += error <= 3.0;
-        ++total;
-        if (error > worst) {
-            worst = error;
-            worstAt = std::to_string(frequency);
-        }
-        return error;
-    };
-    for (int32_t key = 12; key < 87; ++key)
-        for (double offset : {-47.0, -31.0, -12.0, 8.0, 25.0, 41.0, 49.0})
-            measure(440.0 * std::pow(2.0, (key - 48 + offset / 100.0) / 12.0));
-    worst452 = measure(452.0);
-    std::printf("\nSines between semitones (A1 … B7, 7 offsets each, −6 dBFS)\n");
-    std::printf("  key right %d/%d, cents within ±3: %d/%d (%.1f%%), worst error %.2f ct at %s Hz, 452 Hz: %.2f ct\n",
-                keyRight, total, within, total, Percent(within, total), worst, worstAt.c_str(), worst452);
+    std::printf("\nSines between semitones (A1 … B7, 7 offsets each)\n");
+    for (double peak : {16384.0, 164.0}) {
+        double worst = 0;
+        std::string worstAt;
+        int within = 0, total = 0, keyRight = 0;
+        auto measure = [&](double frequency) {
+            for (size_t n = 0; n < samples.size(); ++n)
+                samples[n] = int16_t(std::lround(peak * std::sin(2 * std::numbers::pi * frequency * double(n) / 44100)));
+            analyser.Analyse({samples.data(), int32_t(samples.size()), 1}, 22050, {}, out);
+            const double position = 48 + 12 * std::log2(frequency / 440.0);
+            const int32_t key = int32_t(std::lround(position));
+            const double cents = (position - key) * 100;
+            const bool right = out.peakCount > 0 && out.peaks[0].key == key;
+            const double error = right ? std::abs(out.peaks[0].cents - cents) : 100.0;
+            keyRight += right;
+            within += error <= 3.0;
+            ++total;
+            if (error > worst) {
+                worst = error;
+                worstAt = std::to_string(frequency);
+            }
+            return error;
+        };
+        for (int32_t key = 12; key < 87; ++key)
+            for (double offset : {-47.0, -31.0, -12.0, 8.0, 25.0, 41.0, 49.0})
+                measure(440.0 * std::pow(2.0, (key - 48 + offset / 100.0) / 12.0));
+        const double at452 = measure(452.0);
+        std::printf("  %.0f dBFS: key right %d/%d, cents within ±3: %d/%d (%.1f%%), worst error %.3f ct"
+                    " at %s Hz, 452 Hz: %.3f ct\n",
+                    20 * std::log10(peak / 32768.0), keyRight, total, within, total,
+                    Percent(within, total), worst, worstAt.c_str(), at452);
+    }
 }
 
 void Timing(const LoadedSound& sound) {

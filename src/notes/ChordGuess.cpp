@@ -21,6 +21,8 @@ constexpr QualityShape kShapes[kQualityCount] = {
 constexpr int32_t kHarmonicOffsets[6] = {0, 0, 7, 0, 4, 7};
 constexpr float kHarmonicDecay = 0.55f;
 
+// How much covering all heard notes counts beside the template's similarity.
+constexpr float kHeardCoverage = 0.35f;
 // Ties within this margin go to the chord built on the bass.
 constexpr float kBassPreference = 0.03f;
 
@@ -54,7 +56,10 @@ std::array<int32_t, 4> ChordTones(int32_t root, ChordQuality quality) {
     return tones;
 }
 
-ChordGuess GuessChord(const Chroma& chroma, int32_t bassPitchClass) {
+ChordGuess GuessChord(const Chroma& chroma, int32_t bassPitchClass, const Chroma* heardNotes) {
+    float heardTotal = 0.f;
+    if (heardNotes)
+        for (float v : *heardNotes) heardTotal += v;
     ChordGuess best;
     float norm = 0.f;
     for (float v : chroma) norm += v * v;
@@ -71,7 +76,13 @@ ChordGuess GuessChord(const Chroma& chroma, int32_t bassPitchClass) {
             for (int32_t pc = 0; pc < 12; ++pc)
                 dot += chroma[(pc + root) % 12] * kTemplates[q][pc];
             const float score = dot / (norm * templateNorm);
-            const float ranked = score + (root == bassPitchClass ? kBassPreference : 0.f);
+            float ranked = score + (root == bassPitchClass ? kBassPreference : 0.f);
+            if (heardTotal > 0.f) {
+                float covered = 0.f;
+                for (int32_t tone : ChordTones(root, static_cast<ChordQuality>(q)))
+                    if (tone >= 0) covered += (*heardNotes)[tone];
+                ranked += kHeardCoverage * covered / heardTotal;
+            }
             if (ranked > bestRanked) {
                 bestRanked = ranked;
                 best.root = root;

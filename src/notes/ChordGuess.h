@@ -34,7 +34,11 @@ constexpr float kMinChordScore = 0.80f;
 // strong note: among chords whose notes are the same pitch classes (Csus2 and Gsus4,
 // the three roots of an augmented triad) the one built on the bass wins, and it breaks
 // near-ties otherwise. An all-zero chroma gives no chord.
-ChordGuess GuessChord(const Chroma& chroma, int32_t bassPitchClass);
+//
+// `heardNotes` (optional) weighs the pitch classes of the notes heard (e.g. their
+// salience): a chord that covers more of them ranks higher, so a heard seventh makes a
+// seventh chord rather than the triad under it.
+ChordGuess GuessChord(const Chroma& chroma, int32_t bassPitchClass, const Chroma* heardNotes = nullptr);
 
 // The pitch classes of a chord's tones, root first (3 or 4 of them; the rest −1).
 std::array<int32_t, 4> ChordTones(int32_t root, ChordQuality quality);

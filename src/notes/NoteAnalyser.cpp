@@ -258,7 +258,9 @@ void NoteAnalyser::Finish(int32_t positions, const HearingSettings& hearing, Not
     // Two of the chord's tones at least must be notes heard: a single tone's harmonics
     // alone would otherwise resemble a major triad. (Only two, because a chord tone that
     // is also a harmonic of the bass may not be listed as a note of its own.)
-    const ChordGuess chord = GuessChord(out.chroma, KeyPitchClass(out.bassKey));
+    Chroma heardNotes{};
+    for (int32_t i = 0; i < out.peakCount; ++i) heardNotes[KeyPitchClass(out.peaks[i].key)] += out.peaks[i].salience;
+    const ChordGuess chord = GuessChord(out.chroma, KeyPitchClass(out.bassKey), &heardNotes);
     int32_t heardTones = 0;
     for (int32_t tone : ChordTones(chord.root, chord.quality)) {
         bool heard = false;
