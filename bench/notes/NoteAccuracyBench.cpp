@@ -90,10 +90,20 @@ void Singles(const std::string& folder, const std::vector<Item>& items,
         }
     }
     (void)folder;
+    // The piano again at pitch 2 (speed 1): every note heard an octave lower.
+    Tally lowered;
+    for (const Item& item : items) {
+        if (item.kind != "single" || item.label != "piano" || item.midi[0] < 45) continue;
+        const LoadedSound& sound = sounds.at(item.wav);
+        analyser.Analyse(sound.Pcm(), int32_t((item.onset + 0.45) * sound.wav.rate), {0.5, 440.0}, out);
+        lowered.Add(out.peakCount > 0 && out.peaks[0].key == KeyOfMidi(item.midi[0]) - 12);
+    }
     for (const auto& [label, t] : tallies)
         std::printf("  %-8s %6d/%-2d %3.0f%% %6d/%-2d %3.0f%%  %s\n", label.c_str(), t.first.right,
                     t.first.total, t.first.Pct(), t.second.right, t.second.total, t.second.Pct(),
                     misses[label].c_str());
+    std::printf("  piano at pitch 2, played A2…C8, shown an octave lower: %d/%d %.0f%%\n", lowered.right,
+                lowered.total, lowered.Pct());
     std::printf("  a chord named for a single note (should be \"–\"):");
     for (const auto& [label, t] : chordShown) std::printf(" %s %d/%d", label.c_str(), t.right, t.total);
     std::printf("\n");
@@ -103,10 +113,10 @@ void Chords(const std::vector<Item>& items, std::map<std::string, LoadedSound>& 
     std::printf("\nPiano chords (analysed 0.5 s after the onset; 4 roots × every inversion)\n");
     std::printf("  notes in peaks: every chord key among the labelled peaks (≤ %d within %.0f dB)\n",
                 kMaxPeaks, double(kPeakRangeDb));
-    std::printf("  notes in bars: every chord key among the n + 2 strongest key bars (n notes)\n");
+    std::printf("  in n+2 bars / in 8 bars: every chord key among the n + 2 (n notes) or 8 strongest key bars\n");
     std::printf("  guess: root and quality; a chord of the same tones (Csus2 = Gsus4, aug) counts too\n");
-    std::map<std::string, Tally> peaksBy, barsBy, guessBy, exactBy;
-    Tally peaksAll, barsAll, guessAll, exactAll;
+    std::map<std::string, Tally> peaksBy, barsBy, eightBy, guessBy, exactBy;
+    Tally peaksAll, barsAll, eightAll, guessAll, exactAll;
     std::map<std::string, int> wrong;
     NoteAnalyser analyser(44100);
     NoteAnalysis out;
@@ -128,6 +138,9 @@ void Chords(const std::vector<Item>& items, std::map<std::string, LoadedSound>& 
         bool inBars = true;
         for (int32_t m : item.midi)
             inBars = inBars && std::find(order.begin(), order.begin() + top, KeyOfMidi(m)) != order.begin() + top;
+        bool inEightBars = true;
+        for (int32_t m : item.midi)
+            inEightBars = inEightBars && std::find(order.begin(), order.begin() + 8, KeyOfMidi(m)) != order.begin() + 8;
         const ChordQuality quality = kQualities.at(item.quality);
         const bool exact = out.chord.found && out.chord.root == item.root && out.chord.quality == quality;
         const bool sameTones =
@@ -138,23 +151,25 @@ void Chords(const std::vector<Item>& items, std::map<std::string, LoadedSound>& 
                                       "inversion " + std::to_string(item.inversion)}) {
             peaksBy[by].Add(inPeaks);
             barsBy[by].Add(inBars);
+            eightBy[by].Add(inEightBars);
             guessBy[by].Add(guess);
             exactBy[by].Add(exact);
         }
         peaksAll.Add(inPeaks);
         barsAll.Add(inBars);
+        eightAll.Add(inEightBars);
         guessAll.Add(guess);
         exactAll.Add(exact);
     }
-    std::printf("  %-18s %15s %15s %15s %15s\n", "", "notes in peaks", "notes in bars", "guess right",
-                "exact root+qual");
-    auto row = [](const std::string& name, const Tally& p, const Tally& b, const Tally& g, const Tally& e) {
-        std::printf("  %-18s %8d/%-3d%3.0f%% %8d/%-3d%3.0f%% %8d/%-3d%3.0f%% %8d/%-3d%3.0f%%\n", name.c_str(),
-                    p.right, p.total, p.Pct(), b.right, b.total, b.Pct(), g.right, g.total, g.Pct(),
-                    e.right, e.total, e.Pct());
+    std::printf("  %-18s %15s %15s %15s %15s %15s\n", "", "notes in peaks", "in n+2 bars", "in 8 bars",
+                "guess right", "exact root+qual");
+    auto row = [](const std::string& name, std::initializer_list<Tally> tallies) {
+        std::printf("  %-18s", name.c_str());
+        for (const Tally& t : tallies) std::printf(" %8d/%-3d%3.0f%%", t.right, t.total, t.Pct());
+        std::printf("\n");
     };
-    for (const auto& [by, t] : peaksBy) row(by, t, barsBy[by], guessBy[by], exactBy[by]);
-    row("all", peaksAll, barsAll, guessAll, exactAll);
+    for (const auto& [by, t] : peaksBy) row(by, {t, barsBy[by], eightBy[by], guessBy[by], exactBy[by]});
+    row("all", {peaksAll, barsAll, eightAll, guessAll, exactAll});
     std::printf("  wrong guesses (played → shown ×count):");
     for (const auto& [what, n] : wrong) std::printf(" %s×%d", what.c_str(), n);
     std::printf("\n");

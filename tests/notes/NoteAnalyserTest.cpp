@@ -93,6 +93,28 @@ TEST(NoteAnalyser, names_what_is_heard_at_the_speed_pitch_and_tuning) {
     }
 }
 
+// The windows are sized from the rate: the same tones come out alike at any rate.
+TEST(NoteAnalyser, every_sample_rate_gives_the_same_notes) {
+    for (int32_t rate : {8000, 22050, 48000, 96000}) {
+        SCOPED_TRACE(rate);
+        NoteAnalyser analyser(rate);
+        for (double frequency : {58.27, 452.0, 1479.98}) {
+            Sound sound = Sine(frequency, 0.5, 1.5, 2, rate);
+            const NoteAnalysis a = AnalyseMiddle(analyser, sound);
+            ASSERT_GE(a.peakCount, 1);
+            const double position = kKeyA4 + 12.0 * std::log2(frequency / 440.0);
+            const double cents = (position - double(std::lround(position))) * 100.0;
+            EXPECT_EQ(a.peaks[0].key, std::lround(position));
+            EXPECT_NEAR(a.peaks[0].cents, cents, 3.0);
+            EXPECT_NEAR(a.peaks[0].levelDb, 20 * std::log10(0.5), 1.0);
+            // A sine near a key's middle puts its energy into that key's bar.
+            if (std::abs(cents) < 25) {
+                EXPECT_NEAR(a.keyLevelDb[a.peaks[0].key], 20 * std::log10(0.5), 1.5);
+            }
+        }
+    }
+}
+
 TEST(NoteAnalyser, keys_beyond_the_sounds_band_stay_at_the_floor) {
     // At 8000 frames per second nothing above 4 kHz exists: C8 (4186 Hz) cannot sound.
     NoteAnalyser analyser(8000);
