@@ -1,13 +1,13 @@
 #pragma once
-// What notes sound around a play position: the energy of each piano key, the strongest
-// spectral peaks with their note and cents, a 12-bin chroma and a guessed chord, all as
-// the listener hears them at the current speed and pitch.
+// What notes sound around a play position: the energy of each piano key, the notes
+// heard with their cents, a 12-bin chroma and a guessed chord, all as the listener
+// hears them at the current speed and pitch.
 //
 // The analysis is log-frequency with semitone resolution down to A1: several Hann-
 // windowed FFTs of the same position, one per octave of source frequency, the longest
 // for the bass and the shortest for the treble (0.74 s and 93 ms at 44100 Hz), so each
-// key from A1 up is measured with bins at most half a semitone apart. Peaks are located between bins
-// by the Hann window's two-bin ratio, which is exact for a steady sine.
+// key from A1 up is measured with bins at most half a semitone apart. Peaks are located
+// between bins by the Hann window's two-bin ratio, which is exact for a steady sine.
 //
 // Threads: a NoteAnalyser belongs to one thread at a time (the display's worker); its
 // calls are not reentrant. Construction and destruction plan and free FFTW plans under
@@ -46,7 +46,7 @@ struct NotePeak {
     int32_t key = 0;        // nearest piano key, 0 = A0 … 87 = C8
     double frequency = 0;   // heard frequency in Hz
     double cents = 0;       // from that key in the reference tuning, −50 … +50
-    float levelDb = 0;      // level of a sine giving this peak, dB below full scale
+    float levelDb = 0;      // level of a sine giving this peak, dB relative to full scale
     float salience = 0;     // own and harmonics' amplitude, relative to the first note's
 };
 
@@ -63,8 +63,8 @@ struct NoteAnalysis {
     // sine; kFloorDb for keys whose source frequency lies beyond the sound's band.
     std::array<float, kKeyCount> keyLevelDb{};
     // The notes heard, most salient first, one per key: each is a spectral peak, ranked
-    // by its own amplitude plus that of its harmonics. A peak that is a harmonic of a note
-    // listed before it (a tone's octave, twelfth, …) is not listed itself.
+    // by its own amplitude plus that of its harmonics. A peak that is mostly a harmonic
+    // of a note listed before it (a tone's octave, twelfth, …) is not listed itself.
     std::array<NotePeak, kMaxPeaks> peaks{};
     int32_t peakCount = 0;
     // Pitch-class weights, 0 = C; the strongest is 1, all 0 when silent.
