@@ -35,14 +35,11 @@ std::string KeyName(int32_t key, NoteNaming naming) {
 
 std::string PeakLabel(int32_t key, double cents, NoteNaming naming) {
     const long rounded = std::lround(cents);
-    std::string text = KeyName(key, naming) + " ";
-    if (rounded < 0)
-        text += "−" + std::to_string(-rounded);
-    else if (rounded > 0)
-        text += "+" + std::to_string(rounded);
-    else
-        text += "0";
-    return text + " ct";
+    std::string text = KeyName(key, naming);
+    text.append(rounded < 0 ? " −" : rounded > 0 ? " +" : " ");
+    text.append(std::to_string(rounded < 0 ? -rounded : rounded));
+    text.append(" ct");
+    return text;
 }
 
 }  // namespace sonvira::notes
