@@ -6,7 +6,7 @@ SONVIRA_BUILD_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   portaudio19-dev libasound2-dev libjack-jackd2-dev libasound2-plugins
   libmpg123-dev libmp3lame-dev libx11-dev libxcb1-dev librubberband-dev
-  libavformat-dev libavcodec-dev libswresample-dev
+  libavformat-dev libavcodec-dev libswresample-dev libfftw3-dev
 )
 SONVIRA_TEST_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -16,6 +16,7 @@ SONVIRA_TEST_PACKAGES=(
   dbus dbus-x11 at-spi2-core python3 python3-pyatspi
   clang libclang-rt-14-dev rubberband-cli ffmpeg libopencore-amrnb0
   desktop-file-utils appstream strace lintian
+  fluidsynth timgm6mb-soundfont
 )
 
 ensure_packages() {
