@@ -26,6 +26,8 @@
 #include "FileMemory.h"
 #include "RecentFiles.h"
 #include "Mp3CodecFormats.h"
+#include "Mp3Encoder.h"
+#include "SaveAsMP3File.h"
 #include "MakeMp3Decoder.h"
 #include "OpenSoundFile.h"
 #include "TranslationContext.h"
@@ -568,9 +570,17 @@ private:
     // The save command; `afterSaved` runs once the sound has been written (not after a
     // cancelled dialog, a cancelled or failed save).
     void SaveThen(std::function<void()> afterSaved);
-    // The save dialog: false when the user cancels it; else the name (with the chosen type's
-    // extension where it has none) and the file type.
-    bool ChooseSaveTarget(std::string& name, int& fileType);
+    // Where and how a save writes: the name (with the chosen type's extension where it has
+    // none), the file type, the MP3 encoder and settings, the progress shown.
+    struct SaveTarget {
+        std::string name;
+        int fileType = 0;
+        std::shared_ptr<Mp3Encoder> encoder;
+        Mp3Settings settings;
+        std::function<void(int)> showProgress;
+    };
+    // The save dialog; nothing when the user cancels it.
+    std::optional<SaveTarget> ChooseSaveTarget();
     // A save that wrote nothing: cancelled or refused, said in a box.
     void ShowSaveProblem(const SaveOutcome& outcome, const std::string& name);
     void ShowHeardTooLong();

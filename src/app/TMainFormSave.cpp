@@ -20,31 +20,33 @@ namespace sonvira {
 
 void TMainForm::SaveBtnClick() { SaveThen({}); }
 
-bool TMainForm::ChooseSaveTarget(std::string& name, int& fileType) {
+std::optional<TMainForm::SaveTarget> TMainForm::ChooseSaveTarget() {
     SaveDialog1->setDirectory(DialogStartFolder());
-    if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) return false;
-    fileType = static_cast<int>(SaveDialog1->nameFilters().indexOf(SaveDialog1->selectedNameFilter())) + 1;
-    name = SaveFileName(QFile::encodeName(SaveDialog1->selectedFiles().first()).toStdString(), fileType);
-    return true;
+    if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) return std::nullopt;
+    SaveTarget target;
+    target.fileType = static_cast<int>(SaveDialog1->nameFilters().indexOf(SaveDialog1->selectedNameFilter())) + 1;
+    target.name = SaveFileName(QFile::encodeName(SaveDialog1->selectedFiles().first()).toStdString(), target.fileType);
+    target.encoder = MakeLameEncoder();
+    target.settings = MP3ConfigForm->Settings();
+    target.showProgress = [this](int percent) { SetProStatus(percent); };
+    return target;
 }
 
 void TMainForm::SaveThen(std::function<void()> afterSaved) {
     if (Busy() || Doc.DataSize == 0) return;  // Ctrl+S without a sound: nothing to save
-    std::string name;
-    int fileType = 0;
-    if (!ChooseSaveTarget(name, fileType)) return;
-    std::shared_ptr<Mp3Encoder> encoder = MakeLameEncoder();
-    const Mp3Settings settings = MP3ConfigForm->Settings();
-    const std::function<void(int)> showProgress = [this](int percent) { SetProStatus(percent); };
+    const auto target = ChooseSaveTarget();
+    if (!target) return;
     auto outcome = std::make_shared<SaveOutcome>();
     // STOP and Esc cancel an MP3 export between chunks; the file is then not written.
     RunSoundJob(
-        [name, fileType, settings, encoder, showProgress, outcome](AudioDocument& doc, JobContext& job) {
-            *outcome = SaveDocument(name, fileType, doc, settings, PostedProgress(job, showProgress), *encoder,
-                                    &job.CancelFlag());
+        [target = *target, outcome](AudioDocument& doc, JobContext& job) {
+            *outcome = SaveDocument(target.name, target.fileType, doc, target.settings,
+                                    PostedProgress(job, target.showProgress), *target.encoder, &job.CancelFlag());
         },
-        [this, name, outcome, afterSaved = std::move(afterSaved)] { ShowSaveOutcome(*outcome, name, afterSaved); },
-        fileType == kSaveTypeMp3);
+        [this, name = target->name, outcome, afterSaved = std::move(afterSaved)] {
+            ShowSaveOutcome(*outcome, name, afterSaved);
+        },
+        target->fileType == kSaveTypeMp3);
 }
 
 void TMainForm::ShowSaveOutcome(const SaveOutcome& outcome, const std::string& name,
@@ -86,21 +88,16 @@ void TMainForm::SaveAsHeardClick() {
         ShowHeardTooLong();
         return;
     }
-    std::string name;
-    int fileType = 0;
-    if (!ChooseSaveTarget(name, fileType)) return;
-    std::shared_ptr<Mp3Encoder> encoder = MakeLameEncoder();
-    const Mp3Settings settings = MP3ConfigForm->Settings();
-    const std::function<void(int)> showProgress = [this](int percent) { SetProStatus(percent); };
+    const auto target = ChooseSaveTarget();
+    if (!target) return;
     auto outcome = std::make_shared<HeardExportOutcome>();
     // STOP and Esc cancel between blocks of the render or chunks of the MP3 encoding.
     RunSoundJob(
-        [range, heard, name, fileType, settings, encoder, showProgress, outcome](AudioDocument& doc,
-                                                                                 JobContext& job) {
-            *outcome = ExportAsHeard(doc, range, heard, name, fileType, settings, PostedProgress(job, showProgress),
-                                     *encoder, &job.CancelFlag());
+        [range, heard, target = *target, outcome](AudioDocument& doc, JobContext& job) {
+            *outcome = ExportAsHeard(doc, range, heard, target.name, target.fileType, target.settings,
+                                     PostedProgress(job, target.showProgress), *target.encoder, &job.CancelFlag());
         },
-        [this, name, outcome] {
+        [this, name = target->name, outcome] {
             SetProStatus(0);
             if (outcome->tooLong)
                 ShowHeardTooLong();
