@@ -170,7 +170,7 @@ void TMainForm::PlayBtnClick() {
         MovePlayMarker(MarkerColumn(readIndex, CurrentView()));
         ShowPlace();
         // The notes as heard, about 20 times a second; paused, ShowPlace asks.
-        if (++noteStep_ % 3 == 0 && !State.Paused) AskNotesAt(playback_.HeardPosition());
+        if (++noteStep_ % 3 == 0 && !State.Paused && NotesWanted()) AskNotesAt(playback_.HeardPosition());
         FollowTrainer();
     } while (playback_.PlayGoesOn());
     playback_.EndPlay();

@@ -69,11 +69,17 @@ void TNoteBars::paintEvent(QPaintEvent*) {
     const double barSpan = keyTop - 2 - barTop;
     p.fillRect(rect(), palette().window());
     p.fillRect(QRectF(area.left(), barTop, area.width(), barSpan), palette().base());
-    // Grid lines every 30 dB.
-    p.setPen(QColor(0, 0, 0, 40));
+    QFont small = font();
+    small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.7));
+    p.setFont(small);
+    // Grid lines every 30 dB, marked at the right where the treble keys are rarely heard.
     for (float db = -30.f; db > TNoteBars::kLowestDb; db -= 30.f) {
         const double y = barTop + barSpan * (db / TNoteBars::kLowestDb);
+        p.setPen(QColor(0, 0, 0, 40));
         p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+        p.setPen(QColor(140, 140, 140));
+        p.drawText(QRectF(area.right() - 44, y - 12, 42, 12), Qt::AlignRight | Qt::AlignBottom,
+                   QStringLiteral("%1 dB").arg(QChar(0x2212) + QString::number(int(-db))));
     }
 
     std::array<bool, notes::kKeyCount> heard{};
@@ -111,9 +117,6 @@ void TNoteBars::paintEvent(QPaintEvent*) {
         p.fillRect(key, heard[size_t(k)] ? heardBar : QColor(20, 20, 20));
     }
     // C keys carry their octave's name, so the keyboard can be read at a glance.
-    QFont small = font();
-    small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.7));
-    p.setFont(small);
     p.setPen(QColor(110, 110, 110));
     for (int32_t k = 0; k < notes::kKeyCount; ++k) {
         if (notes::KeyPitchClass(k) != 0) continue;
