@@ -156,6 +156,8 @@ TNotePanel::TNotePanel(QWidget* parent) : QWidget(parent) {
     NotesLabel = new QLabel(QStringLiteral("–"), this);
     NotesLabel->setObjectName("NotesLabel");
     NotesLabel->setAccessibleName("Töne");
+    // Eight notes with their cents may be wider than the row: cut off, never widening the window.
+    NotesLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     // Note names and chords are the same in every language.
     MarkKeepsItsTexts(ChordLabel);
     MarkKeepsItsTexts(NotesLabel);
