@@ -145,3 +145,38 @@ TEST_F(NotePanelFixture, FollowsTheSoundWhilePlaying) {
 
 }  // namespace
 }  // namespace sonvira
+
+namespace sonvira {
+namespace {
+
+struct StoredNoteSettings {
+    const char* name;
+    const char* settings;  // settings.conf as found at the start
+    bool shown;
+    int reference;
+};
+
+class NotePanelAtStart : public ::testing::TestWithParam<StoredNoteSettings> {};
+
+// The panel and the tuning come back as kept; a tuning out of range or unreadable is
+// limited or left at 440 Hz.
+TEST_P(NotePanelAtStart, TakesTheKeptSettings) {
+    const StoredNoteSettings& c = GetParam();
+    test::TempDir dir;
+    std::ofstream(dir.file("settings.conf")) << c.settings;
+    TMainForm form(QString::fromStdString(dir.path().string()));
+    EXPECT_EQ(!test::Control<QWidget>(form, "NotePanel")->isHidden(), c.shown);
+    EXPECT_EQ(form.MenuItem("Notenanzeige1")->isChecked(), c.shown);
+    EXPECT_EQ(test::Control<QSpinBox>(form, "ReferenceEd")->value(), c.reference);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, NotePanelAtStart,
+    ::testing::Values(StoredNoteSettings{"nothing_kept", "", false, 440},
+                      StoredNoteSettings{"shown_baroque", "view.note_panel=true\nnotes.reference=415\n", true, 415},
+                      StoredNoteSettings{"too_high", "view.note_panel=false\nnotes.reference=500\n", false, 466},
+                      StoredNoteSettings{"unreadable", "notes.reference=abc\n", false, 440}),
+    [](const ::testing::TestParamInfo<StoredNoteSettings>& c) { return std::string(c.param.name); });
+
+}  // namespace
+}  // namespace sonvira
