@@ -32,6 +32,7 @@
 #include "TMP3ConfigForm.h"
 #include "TMusikCDForm.h"
 #include "TOpenDialog.h"
+#include "TNotePanel.h"
 #include "TPaintBox.h"
 #include "TProgressPanel.h"
 #include "TRecordForm.h"
@@ -154,7 +155,9 @@ void TMainForm::BuildLayout() {
     for (QWidget* w : {top, transport}) column->addWidget(w);
     column->addWidget(PaintBox1, 1);
     BuildSectionList(central);
-    for (QWidget* w : {static_cast<QWidget*>(ScrollBar1), static_cast<QWidget*>(SectionList), zoom})
+    BuildNotePanel(central);
+    for (QWidget* w : {static_cast<QWidget*>(ScrollBar1), static_cast<QWidget*>(SectionList),
+                       static_cast<QWidget*>(NotePanel), zoom})
         column->addWidget(w);
     setCentralWidget(central);
     BuildStatusBar();

@@ -44,6 +44,7 @@
 #include "TFloatSpinEdit.h"
 #include "BackgroundJob.h"
 #include "WindowThreadPost.h"
+#include "NoteAnalysisRunner.h"
 #include <QPointer>
 #include <QStringList>
 #include <vector>
@@ -63,6 +64,7 @@ class TSampleFormat;
 class TEchoForm;
 enum class EditResult;
 class TProgressPanel;
+class TNotePanel;
 class TRecordForm;
 class TMusikCDForm;
 struct SaveOutcome;
@@ -290,6 +292,10 @@ public:
     // "Abschnittsliste" (menu "Ansicht"): the sections listed under the waveform; a click
     // on a row selects that section, switches the loop on and plays it from its start.
     void SectionListClicked(int row);
+    // "Notenanzeige" (menu "Ansicht"): the notes, chord and key levels around the play
+    // position under the waveform, as heard at the current speed and pitch; live while a
+    // sound plays. "Auswahl analysieren" (N) shows the average over the selection.
+    void AnalyseSelectionClick();
 
     // "Speichern als WAV/MP3...": the whole sound as WAV or MP3, by the chosen file type.
     void SaveBtnClick();
@@ -561,6 +567,35 @@ private:
     // What the list shows now, to rebuild it only on a change; its rows' sections.
     QStringList shownSectionLines_, shownSectionHeaders_;
     std::vector<Section> shownSections_;
+    // ---- the note display (TMainFormNotes.cpp) ----
+    TNotePanel* NotePanel = nullptr;
+    static constexpr char kNotePanelSetting[] = "view.note_panel";
+    static constexpr char kNoteReferenceSetting[] = "notes.reference";
+    // Analyses on its own thread; results come back as queued calls on this window. Made
+    // after Doc, so it is stopped before the sound goes.
+    std::unique_ptr<notes::NoteAnalysisRunner> NoteRunner_;
+    struct NoteAsk {
+        double frame = -1;
+        double factor = 0;
+        int reference = 0;
+        bool range = false;
+        bool operator==(const NoteAsk&) const = default;
+    } lastNoteAsk_;
+    int noteStep_ = 0;  // play loop steps, every third asks
+    void BuildNotePanel(QWidget* parent);
+    void ConnectNotePanelCommands();
+    void LoadNotePanelSettings();
+    // Whether the panel may ask now: shown, a sound here and not lent to a job.
+    bool NotesWanted() const;
+    notes::HearingSettings NoteHearing() const;
+    // Asks for the sound around `frame` unless that was the last question.
+    void AskNotesAt(double frame);
+    // Stopped or paused: the play position; called whenever the place or the factors may
+    // have changed. While playing the play loop asks.
+    void RefreshNotes();
+    void ShowNoteResult();
+    // Before the block is replaced, freed or lent: the worker lets go of it.
+    void ForgetNotes();
     // The undo and redo items' captions (with the step's name) and enabled states.
     void ShowHistorySteps();
     // A new sound has been installed (opened, recorded, read from a CD): a new history.

@@ -60,6 +60,7 @@ void TMainForm::TakeOverRip() {
     }
     std::memcpy(block, sound.data(), sound.size());
     LeaveCurrentFile();  // the new sound comes from no file
+    ForgetNotes();
     Doc.InstallBlock(block, static_cast<int32_t>(sound.size()), 44100, true, true);
     NewSoundInstalled();
     Peaks.reset();  // a new block: its peaks are made when it is first drawn

@@ -59,8 +59,10 @@ void TMainForm::RedoClick() {
 
 // Puts the view back where it stood with that sound, then draws it.
 void TMainForm::ShowRestoredEdit(const RestoredEdit& restored) {
-    // An in-place step comes back in the same block: the waveform's peaks no longer hold.
+    // An in-place step comes back in the same block: the waveform's peaks no longer hold,
+    // nor do the notes shown for the same place.
     Peaks.reset();
+    lastNoteAsk_ = {};
     if (ZoomOutEd->value() != restored.view.zoom)
         ZoomOutEd->setValue(restored.view.zoom);
     else

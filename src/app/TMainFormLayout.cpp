@@ -200,7 +200,7 @@ void TMainForm::BuildMenu() {
         {"Bearbeiten",
          {"Rückgängig", "Wiederherstellen", "-", "Zur Auswahl zurechtschneiden", "Die Auswahl wegschneiden", "Nichts auswählen", "-",
           "Sampleformat ändern..."}},
-        {"Ansicht", {"Ganze Datei", "Voller Zoom", "Zoom auf Auswahl", "Kleiner", "Größer", "-", "Abschnittsliste"}},
+        {"Ansicht", {"Ganze Datei", "Voller Zoom", "Zoom auf Auswahl", "Kleiner", "Größer", "-", "Abschnittsliste", "Notenanzeige"}},
         {"Marken",
          {"Marke setzen", "Vorige Marke", "Nächste Marke", "Abschnitt wählen", "-", "Alle Marken löschen", "-",
           "Marken exportieren...",

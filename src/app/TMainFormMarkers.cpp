@@ -54,6 +54,7 @@ void TMainForm::ConnectMarkerCommands() {
     connect(MenuItem("Markenexportieren1"), &QAction::triggered, this, &TMainForm::ExportMarkersClick);
     connect(MenuItem("Markenimportieren1"), &QAction::triggered, this, &TMainForm::ImportMarkersClick);
     ConnectSectionListCommands();
+    ConnectNotePanelCommands();
     AskLabelFileName = [this](bool forWriting) { return DefaultAskLabelFileName(forWriting); };
     AskMarkerName = [this](const QString& current) -> std::optional<QString> {
         bool ok = false;

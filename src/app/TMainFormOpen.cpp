@@ -121,6 +121,7 @@ void TMainForm::TakeOverImport(OpenImport& import, const QString& fileName, bool
     WavSound& sound = import.sound;
     if (outcome.read) {
         LeaveCurrentFile();
+        ForgetNotes();
         Doc.InstallBlock(sound.block.release(), sound.size, sound.rate, sound.stereo,
                          sound.is16Bit);
         Peaks = import.peaks;

@@ -143,6 +143,7 @@ void TMainForm::LoadSettings() {
     History_->OverrideLimit(undoLimit);
     LoadFilePlaces();
     LoadSectionListSetting();
+    LoadNotePanelSettings();
 }
 
 void TMainForm::SetTransportPlaying(bool playing) {
@@ -168,6 +169,8 @@ void TMainForm::PlayBtnClick() {
         FollowPlayMarker(MarkerColumn(readIndex, CurrentView()));
         MovePlayMarker(MarkerColumn(readIndex, CurrentView()));
         ShowPlace();
+        // The notes as heard, about 20 times a second; paused, ShowPlace asks.
+        if (++noteStep_ % 3 == 0 && !State.Paused && NotesWanted()) AskNotesAt(playback_.HeardPosition());
         FollowTrainer();
     } while (playback_.PlayGoesOn());
     playback_.EndPlay();
@@ -200,6 +203,9 @@ void TMainForm::StopBTNClick() {
     if (OnStopRecording) OnStopRecording();
 }
 
-void TMainForm::StopPlayback() { playback_.StopNow(); }
+void TMainForm::StopPlayback() {
+    playback_.StopNow();
+    ForgetNotes();  // the note worker lets go of the block too
+}
 
 }  // namespace sonvira

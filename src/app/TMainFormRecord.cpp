@@ -51,6 +51,7 @@ void TMainForm::RecordBtnClick() {
 void TMainForm::RecordWithoutAsking() {
     if (!RecordForm || !RecordBtn->isEnabled() || Busy()) return;  // after a save: still free?
     EnterBusy();  // nothing else may start, open or change the sound while recording
+    ForgetNotes();
     Doc.ReleaseBlock();
     Doc.SampleRate = kRecordRate;
     Doc.IsStereo = true;
@@ -96,6 +97,7 @@ void TMainForm::TakeOverRecording() {
         // The selection starts afresh, as for an opened file: an old selection would name
         // a stretch of a sound that is gone.
         LeaveCurrentFile();  // the new sound comes from no file
+        ForgetNotes();
         Doc.InstallBlock(recording.block, recording.size, kRecordRate, true, true);
         NewSoundInstalled();
         // Unlike a file or a CD track, a recording cannot be had again: it counts as unsaved.

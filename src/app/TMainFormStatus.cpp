@@ -13,6 +13,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 }  // namespace
 
 void TMainForm::ShowPlace() {
+    RefreshNotes();
     if (Busy()) return;
     if (Doc.DataSize == 0) {
         StatusText->clear();
@@ -57,6 +58,7 @@ void TMainForm::ShowPitchChange() {
     PitchChangeLabel->setText(text);
     PitchChangeLabel->setToolTip(Tr("Tonhöhe, wie sie zu hören ist: Halbtöne (HT) und Cent (ct)"));
     PitchChangeLabel->setAccessibleName(Tr("Gehörte Tonhöhe") + " " + text);
+    RefreshNotes();
 }
 
 }  // namespace sonvira

@@ -62,7 +62,7 @@ TEST(MainForm, MenuHasEveryItemInOrder) {
               "MP3 Ausgabe konfigurieren..., -, Beenden\n"
               "Bearbeiten: Rückgängig, Wiederherstellen, -, Zur Auswahl zurechtschneiden, Die Auswahl wegschneiden, Nichts "
               "auswählen, -, Sampleformat ändern...\n"
-              "Ansicht: Ganze Datei, Voller Zoom, Zoom auf Auswahl, Kleiner, Größer, -, Abschnittsliste\n"
+              "Ansicht: Ganze Datei, Voller Zoom, Zoom auf Auswahl, Kleiner, Größer, -, Abschnittsliste, Notenanzeige\n"
               "Marken: Marke setzen, Vorige Marke, Nächste Marke, Abschnitt wählen, -, Alle Marken löschen, -, "
               "Marken exportieren..., "
               "Marken importieren..., -, Übungsmodus..., Übungsmodus beenden\n"

@@ -31,6 +31,7 @@ const std::vector<ProgramKey>& ProgramKeys() {
         {"M", "Marke setzen"},
         {"S", "Abschnitt wählen"},
         {"PgUp, PgDown", "Zur vorigen oder nächsten Marke, auch beim Abspielen"},
+        {"N", "Notenanzeige: die Auswahl analysieren"},
     };
     return keys;
 }
