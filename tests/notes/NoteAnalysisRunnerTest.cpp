@@ -191,9 +191,14 @@ TEST(NoteAnalysisRunner, ReadsWhileAStreamRendersAndAnEffectWrites) {
     std::thread stream([&] {
         std::vector<int16_t> out(kOutputBlockBytes / 2);
         while (!stop) {
-            const std::lock_guard samples(doc.SampleLock);
-            FillBuffer(state, doc, out.data(), kOutputBlockBytes);
-            ++blocks;
+            {
+                const std::lock_guard samples(doc.SampleLock);
+                FillBuffer(state, doc, out.data(), kOutputBlockBytes);
+                ++blocks;
+            }
+            // The real stream sleeps between refills; without the pause the lock is hardly
+            // ever free, and the worker starves under ThreadSanitizer.
+            std::this_thread::sleep_for(1ms);
         }
     });
     NoteAnalysisRunner runner(nullptr);
@@ -203,7 +208,10 @@ TEST(NoteAnalysisRunner, ReadsWhileAStreamRendersAndAnEffectWrites) {
                                        : runner.RequestAt(doc, state.PlayPosition.load(), {});
         if (i == 2) Quieter(doc);
         NoteResult result;
-        ASSERT_TRUE(WaitForResult(runner, request, result));
+        if (!WaitForResult(runner, request, result)) {
+            ADD_FAILURE() << "no result for request " << i;
+            break;  // the stream thread is joined below
+        }
         if (result.analysis.peakCount > 0 && result.analysis.peaks[0].key == kKeyA4) ++named;
     }
     stop = true;
