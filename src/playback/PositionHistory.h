@@ -4,7 +4,7 @@
 // the renderer was that long ago. The play loop notes the render position with the time
 // at every step; the position heard now is the one noted `delay` seconds ago.
 //
-// Window thread only. Holds a fixed number of notes: noting allocates nothing.
+// Window thread only. Holds a fixed number of notes (about four seconds of steps).
 
 #include <array>
 #include <cstddef>
