@@ -113,10 +113,11 @@ void Chords(const std::vector<Item>& items, std::map<std::string, LoadedSound>& 
     std::printf("\nPiano chords (analysed 0.5 s after the onset; 4 roots × every inversion)\n");
     std::printf("  notes in peaks: every chord key among the labelled peaks (≤ %d within %.0f dB)\n",
                 kMaxPeaks, double(kPeakRangeDb));
-    std::printf("  in n+2 bars / in 8 bars: every chord key among the n + 2 (n notes) or 8 strongest key bars\n");
+    std::printf("  in n+2 bars / in 8 bars: every chord key among the n + 2 (n notes) or 8 strongest bars as shown\n");
+    std::printf("    (harmonics of lower notes dimmed); n+2 undimmed: the same over the plain key energies\n");
     std::printf("  guess: root and quality; a chord of the same tones (Csus2 = Gsus4, aug) counts too\n");
-    std::map<std::string, Tally> peaksBy, barsBy, eightBy, guessBy, exactBy;
-    Tally peaksAll, barsAll, eightAll, guessAll, exactAll;
+    std::map<std::string, Tally> peaksBy, barsBy, eightBy, energyBy, guessBy, exactBy;
+    Tally peaksAll, barsAll, eightAll, energyAll, guessAll, exactAll;
     std::map<std::string, int> wrong;
     NoteAnalyser analyser(44100);
     NoteAnalysis out;
@@ -130,17 +131,19 @@ void Chords(const std::vector<Item>& items, std::map<std::string, LoadedSound>& 
             for (int32_t i = 0; i < out.peakCount; ++i) found = found || out.peaks[i].key == KeyOfMidi(m);
             inPeaks = inPeaks && found;
         }
-        std::vector<int32_t> order(kKeyCount);
-        for (int32_t k = 0; k < kKeyCount; ++k) order[k] = k;
-        std::sort(order.begin(), order.end(),
-                  [&](int32_t a, int32_t b) { return out.keyLevelDb[a] > out.keyLevelDb[b]; });
-        const size_t top = item.midi.size() + 2;
-        bool inBars = true;
-        for (int32_t m : item.midi)
-            inBars = inBars && std::find(order.begin(), order.begin() + top, KeyOfMidi(m)) != order.begin() + top;
-        bool inEightBars = true;
-        for (int32_t m : item.midi)
-            inEightBars = inEightBars && std::find(order.begin(), order.begin() + 8, KeyOfMidi(m)) != order.begin() + 8;
+        // Every chord key among the `top` strongest bars of `levels`.
+        auto amongStrongest = [&](const std::array<float, kKeyCount>& levels, size_t top) {
+            std::vector<int32_t> order(kKeyCount);
+            for (int32_t k = 0; k < kKeyCount; ++k) order[k] = k;
+            std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return levels[a] > levels[b]; });
+            bool all = true;
+            for (int32_t m : item.midi)
+                all = all && std::find(order.begin(), order.begin() + top, KeyOfMidi(m)) != order.begin() + top;
+            return all;
+        };
+        const bool inBars = amongStrongest(out.noteLevelDb, item.midi.size() + 2);
+        const bool inEightBars = amongStrongest(out.noteLevelDb, 8);
+        const bool inEnergyBars = amongStrongest(out.keyLevelDb, item.midi.size() + 2);
         const ChordQuality quality = kQualities.at(item.quality);
         const bool exact = out.chord.found && out.chord.root == item.root && out.chord.quality == quality;
         const bool sameTones =
@@ -152,24 +155,26 @@ void Chords(const std::vector<Item>& items, std::map<std::string, LoadedSound>& 
             peaksBy[by].Add(inPeaks);
             barsBy[by].Add(inBars);
             eightBy[by].Add(inEightBars);
+            energyBy[by].Add(inEnergyBars);
             guessBy[by].Add(guess);
             exactBy[by].Add(exact);
         }
         peaksAll.Add(inPeaks);
         barsAll.Add(inBars);
         eightAll.Add(inEightBars);
+        energyAll.Add(inEnergyBars);
         guessAll.Add(guess);
         exactAll.Add(exact);
     }
-    std::printf("  %-18s %15s %15s %15s %15s %15s\n", "", "notes in peaks", "in n+2 bars", "in 8 bars",
-                "guess right", "exact root+qual");
+    std::printf("  %-18s %15s %15s %15s %15s %15s %15s\n", "", "notes in peaks", "in n+2 bars", "in 8 bars",
+                "n+2 undimmed", "guess right", "exact root+qual");
     auto row = [](const std::string& name, std::initializer_list<Tally> tallies) {
         std::printf("  %-18s", name.c_str());
         for (const Tally& t : tallies) std::printf(" %8d/%-3d%3.0f%%", t.right, t.total, t.Pct());
         std::printf("\n");
     };
-    for (const auto& [by, t] : peaksBy) row(by, {t, barsBy[by], eightBy[by], guessBy[by], exactBy[by]});
-    row("all", {peaksAll, barsAll, eightAll, guessAll, exactAll});
+    for (const auto& [by, t] : peaksBy) row(by, {t, barsBy[by], eightBy[by], energyBy[by], guessBy[by], exactBy[by]});
+    row("all", {peaksAll, barsAll, eightAll, energyAll, guessAll, exactAll});
     std::printf("  wrong guesses (played → shown ×count):");
     for (const auto& [what, n] : wrong) std::printf(" %s×%d", what.c_str(), n);
     std::printf("\n");

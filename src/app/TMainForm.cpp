@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -141,24 +142,30 @@ void TMainForm::BuildLayout() {
     auto* transport = new QWidget(central);
     transport->setFixedHeight(104);
     BuildTransportBar(transport);
-    PaintBox1 = new TPaintBox(central);
+    // The waveform with its scroll bar, over the parts that can be shown under it.
+    auto* waveArea = new QWidget(central);
+    auto* waveColumn = new QVBoxLayout(waveArea);
+    waveColumn->setContentsMargins(0, 0, 0, 0);
+    waveColumn->setSpacing(0);
+    PaintBox1 = new TPaintBox(waveArea);
     PaintBox1->Bitmap = &ViewBitmap;
-    ScrollBar1 = new QScrollBar(Qt::Horizontal, central);
+    ScrollBar1 = new QScrollBar(Qt::Horizontal, waveArea);
     ScrollBar1->setObjectName("ScrollBar1");
     ScrollBar1->setFixedHeight(17);
     ScrollBar1->setRange(0, 100);
     ScrollBar1->setSingleStep(10);
     ScrollBar1->setPageStep(100);
+    waveColumn->addWidget(PaintBox1, 1);
+    waveColumn->addWidget(ScrollBar1);
     auto* zoom = new QWidget(central);
     zoom->setFixedHeight(40);
     BuildZoomBar(zoom);
-    for (QWidget* w : {top, transport}) column->addWidget(w);
-    column->addWidget(PaintBox1, 1);
     BuildSectionList(central);
     BuildNotePanel(central);
-    for (QWidget* w : {static_cast<QWidget*>(ScrollBar1), static_cast<QWidget*>(SectionList),
-                       static_cast<QWidget*>(NotePanel), zoom})
-        column->addWidget(w);
+    BuildViewSplitter(central, waveArea);
+    for (QWidget* w : {top, transport}) column->addWidget(w);
+    column->addWidget(ViewSplitter, 1);
+    column->addWidget(zoom);
     setCentralWidget(central);
     BuildStatusBar();
 }
@@ -292,7 +299,9 @@ void TMainForm::RegisterHotKeys(GlobalHotKeys* keys) {
 
 void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    const bool first = !FirstShowDone;
     FormShow();
+    if (first) GiveViewPartsTheirHeights({SectionList, NotePanel});
 }
 
 void TMainForm::FormShow() {

@@ -49,6 +49,7 @@
 #include <QStringList>
 #include <vector>
 
+class QSplitter;
 class QTreeWidget;
 
 namespace sonvira {
@@ -567,6 +568,19 @@ private:
     // What the list shows now, to rebuild it only on a change; its rows' sections.
     QStringList shownSectionLines_, shownSectionHeaders_;
     std::vector<Section> shownSections_;
+    // ---- the parts under the waveform (TMainFormViewParts.cpp) ----
+    QSplitter* ViewSplitter = nullptr;
+    QTimer* partHeightsSave_ = nullptr;
+    static constexpr char kSectionListHeightSetting[] = "view.section_list_height";
+    static constexpr char kNotePanelHeightSetting[] = "view.note_panel_height";
+    static constexpr int kSectionListHeight = 96;
+    void BuildViewSplitter(QWidget* parent, QWidget* waveArea);
+    const char* PartHeightSetting(const QWidget* part) const;
+    int StoredPartHeight(const QWidget* part) const;
+    // Shows or hides the section list or the note panel at its kept height.
+    void ShowViewPart(QWidget* part, bool on);
+    void GiveViewPartsTheirHeights(std::initializer_list<QWidget*> parts);
+    void SaveViewPartHeights();
     // ---- the note display (TMainFormNotes.cpp) ----
     TNotePanel* NotePanel = nullptr;
     static constexpr char kNotePanelSetting[] = "view.note_panel";

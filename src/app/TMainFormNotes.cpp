@@ -22,7 +22,7 @@ void TMainForm::ConnectNotePanelCommands() {
     QAction* item = MenuItem("Notenanzeige1");
     item->setCheckable(true);
     connect(item, &QAction::toggled, this, [this](bool on) {
-        NotePanel->setVisible(on);
+        ShowViewPart(NotePanel, on);
         lastNoteAsk_ = {};
         if (on) RefreshNotes();
         Settings.SetBool(kNotePanelSetting, on);
@@ -44,7 +44,7 @@ void TMainForm::LoadNotePanelSettings() {
         const QSignalBlocker quiet(MenuItem("Notenanzeige1"));  // taking the stored choice is no change
         MenuItem("Notenanzeige1")->setChecked(on);
     }
-    NotePanel->setVisible(on);
+    ShowViewPart(NotePanel, on);
     int reference = 440;
     if (const auto stored = Settings.Get(kNoteReferenceSetting)) {
         try {

@@ -15,7 +15,7 @@ void TMainForm::BuildSectionList(QWidget* parent) {
     SectionList->setObjectName("SectionList");
     SectionList->setRootIsDecorated(false);
     SectionList->setHeaderLabels({"Abschnitt", "Anfang", "Länge"});  // translated when first shown
-    SectionList->setFixedHeight(96);
+    SectionList->setMinimumHeight(50);
     SectionList->setSelectionMode(QAbstractItemView::SingleSelection);
     // The window's plain keys (M, S, Page Up/Down, space) stay its commands: the list
     // takes clicks only; S and the Page keys reach the same sections from the keyboard.
@@ -31,7 +31,7 @@ void TMainForm::ConnectSectionListCommands() {
     QAction* item = MenuItem("Abschnittsliste1");
     item->setCheckable(true);
     connect(item, &QAction::toggled, this, [this](bool on) {
-        SectionList->setVisible(on);
+        ShowViewPart(SectionList, on);
         ShowSections();
         Settings.SetBool(kSectionListSetting, on);
         Settings.Save();
@@ -42,7 +42,7 @@ void TMainForm::LoadSectionListSetting() {
     const QSignalBlocker quiet(MenuItem("Abschnittsliste1"));  // taking the stored choice is no change
     const bool on = Settings.GetBool(kSectionListSetting, false);
     MenuItem("Abschnittsliste1")->setChecked(on);
-    SectionList->setVisible(on);
+    ShowViewPart(SectionList, on);
 }
 
 // Rebuilt only when a line would change: the view repaints far more often than markers

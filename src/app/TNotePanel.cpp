@@ -56,6 +56,7 @@ void TNoteBars::Show(const notes::NoteAnalysis& analysis, notes::NoteNaming nami
 void TNoteBars::Clear() {
     analysis_ = {};
     analysis_.keyLevelDb.fill(notes::kFloorDb);
+    analysis_.noteLevelDb.fill(notes::kFloorDb);
     update();
 }
 
@@ -92,15 +93,22 @@ void TNoteBars::paintEvent(QPaintEvent*) {
         return area.left() + (IsBlack(key) ? whites * white : (whites + 0.5) * white);
     };
 
-    // Bars: white keys' wider and lighter, black keys' narrower and darker.
+    // Bars: white keys' wider and lighter, black keys' narrower and darker. Each key's
+    // whole energy is drawn pale; the part that is not a lower note's harmonic solid.
     const QColor whiteBar(70, 130, 200), blackBar(30, 70, 140), heardBar(220, 120, 20);
+    const auto barHeight = [&](float level) {
+        return barSpan * (1.0 - std::clamp(level, TNoteBars::kLowestDb, 0.f) / TNoteBars::kLowestDb);
+    };
     for (int32_t k = 0; k < notes::kKeyCount; ++k) {
-        const float db = std::clamp(analysis_.keyLevelDb[size_t(k)], TNoteBars::kLowestDb, 0.f);
-        const double height = barSpan * (1.0 - db / TNoteBars::kLowestDb);
-        if (height <= 0.5) continue;
+        const double whole = barHeight(analysis_.keyLevelDb[size_t(k)]);
+        if (whole <= 0.5) continue;
+        const double own = std::min(whole, barHeight(analysis_.noteLevelDb[size_t(k)]));
         const double width = IsBlack(k) ? black * 0.8 : white * 0.55;
-        p.fillRect(QRectF(centreOf(k) - width / 2, barTop + barSpan - height, width, height),
-                   heard[size_t(k)] ? heardBar : IsBlack(k) ? blackBar : whiteBar);
+        QColor colour = heard[size_t(k)] ? heardBar : IsBlack(k) ? blackBar : whiteBar;
+        const double left = centreOf(k) - width / 2;
+        p.fillRect(QRectF(left, barTop + barSpan - own, width, own), colour);
+        colour.setAlpha(70);
+        p.fillRect(QRectF(left, barTop + barSpan - whole, width, whole - own), colour);
     }
 
     // The keyboard: white keys, then the black ones over them; keys heard are coloured.
@@ -138,7 +146,7 @@ void TNoteBars::paintEvent(QPaintEvent*) {
 TNotePanel::TNotePanel(QWidget* parent) : QWidget(parent) {
     setObjectName("NotePanel");
     setAccessibleName("Notenanzeige");
-    setFixedHeight(kHeight);
+    setMinimumHeight(kMinimumHeight);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(6, 2, 6, 2);
     column->setSpacing(1);

@@ -40,7 +40,8 @@ public:
     // No sound: empty bars, no notes, no chord.
     void ShowNothing();
 
-    static constexpr int kHeight = 140;
+    static constexpr int kHeight = 140;  // until the user drags it
+    static constexpr int kMinimumHeight = 110;
     static constexpr int kLowestReference = 415;
     static constexpr int kHighestReference = 466;
 

@@ -32,7 +32,6 @@ constexpr double kRangeStepSeconds = 0.05;
 constexpr float kChromaRangeDb = 40.f;
 // Notes are picked from the strongest partials by harmonic salience: a partial's own
 // amplitude plus its harmonics' (within kPartialCents), weighted as below.
-constexpr int32_t kMaxNoteCandidates = 64;
 constexpr int32_t kHarmonics = 12;
 constexpr double kHarmonicWeights[kHarmonics] = {1.0, 0.8, 0.7, 0.6, 0.5, 0.45,
                                                  0.4, 0.35, 0.3, 0.3, 0.25, 0.25};
@@ -239,6 +238,7 @@ void NoteAnalyser::Finish(int32_t positions, const HearingSettings& hearing, Not
     float strongest = kFloorDb;
     for (const Candidate& c : candidates_) strongest = std::max(strongest, c.levelDb);
     out.silent = strongest < kSilenceDb;
+    out.noteLevelDb = out.keyLevelDb;
     if (out.silent) return;
 
     // std::sort never allocates (unlike std::stable_sort).
@@ -273,9 +273,9 @@ void NoteAnalyser::Finish(int32_t positions, const HearingSettings& hearing, Not
 
 void NoteAnalyser::PickNotes(int32_t count, float strongest, NoteAnalysis& out) const {
     // Each candidate's partial amplitude not yet explained by a note picked before.
-    std::array<double, kMaxNoteCandidates> amplitude{};
+    PartialValues amplitude{};
     for (int32_t i = 0; i < count; ++i) amplitude[i] = std::pow(10.0, candidates_[i].levelDb / 20.0);
-    std::array<double, kMaxNoteCandidates> unexplained = amplitude;
+    PartialValues unexplained = amplitude;
     // partner[i][h]: the candidate that is harmonic h of candidate i (the strongest if
     // several), or −1. Found once: the ratio test needs no logarithm.
     std::array<double, kHarmonics + 1> below{};
@@ -295,6 +295,9 @@ void NoteAnalyser::PickNotes(int32_t count, float strongest, NoteAnalysis& out) 
             partner[i][h] = static_cast<int8_t>(found);
         }
     }
+    // Each candidate's own share: what was left unexplained when it was named, or at the end.
+    PartialValues ownShare{};
+    std::array<bool, kMaxNoteCandidates> named{};
     double firstSalience = 0;
     while (out.peakCount < kMaxPeaks) {
         int32_t best = -1;
@@ -328,11 +331,31 @@ void NoteAnalyser::PickNotes(int32_t count, float strongest, NoteAnalysis& out) 
         harmonic[1] = unexplained[best];
         for (int32_t h = 2; h <= kHarmonics; ++h)
             harmonic[h] = partner[best][h] >= 0 ? unexplained[partner[best][h]] : 0.0;
+        ownShare[best] = unexplained[best] / amplitude[best];
+        named[best] = true;
         unexplained[best] = 0;
         for (int32_t h = 2; h <= kHarmonics; ++h) {
             const double smooth = (harmonic[h - 1] + harmonic[h] + harmonic[h + 1]) / (h < kHarmonics ? 3 : 2);
             if (partner[best][h] >= 0) unexplained[partner[best][h]] -= std::min(harmonic[h], smooth);
         }
+    }
+    DimHarmonics(count, amplitude, unexplained, ownShare, named, out);
+}
+
+void NoteAnalyser::DimHarmonics(int32_t count, const PartialValues& amplitude, const PartialValues& unexplained,
+                                const PartialValues& ownShare, const std::array<bool, kMaxNoteCandidates>& named,
+                                NoteAnalysis& out) const {
+    // A key's bar is dimmed by the share of its strongest partial that is a harmonic.
+    const double leastShare = std::pow(10.0, -kHarmonicDimDb / 20.0);
+    std::array<bool, kKeyCount> done{};
+    for (int32_t i = 0; i < count; ++i) {  // strongest first
+        const int32_t key = candidates_[i].key;
+        if (done[key]) continue;
+        done[key] = true;
+        const double share = named[i] ? ownShare[i] : std::max(0.0, unexplained[i]) / amplitude[i];
+        if (share < 1.0)
+            out.noteLevelDb[key] = std::max(kFloorDb, out.keyLevelDb[key] +
+                                                          float(20.0 * std::log10(std::max(share, leastShare))));
     }
 }
 

@@ -57,11 +57,17 @@ constexpr float kFloorDb = -120.f;
 constexpr float kSilenceDb = -80.f;
 // Notes listed have their own peak within this many dB of the strongest one.
 constexpr float kPeakRangeDb = 30.f;
+// A key's energy explained wholly as a harmonic is shown this much weaker.
+constexpr float kHarmonicDimDb = 30.f;
 
 struct NoteAnalysis {
     // Energy in the semitone around each key (±50 cents), dB relative to a full-scale
     // sine; kFloorDb for keys whose source frequency lies beyond the sound's band.
     std::array<float, kKeyCount> keyLevelDb{};
+    // The same energy less the part that is a harmonic of a lower note heard (a piano's
+    // octave over its bass, a twelfth, …), at most kHarmonicDimDb less: what the bars
+    // show strongly, so the notes played stand out from their overtones.
+    std::array<float, kKeyCount> noteLevelDb{};
     // The notes heard, most salient first, one per key: each is a spectral peak, ranked
     // by its own amplitude plus that of its harmonics. A peak that is mostly a harmonic
     // of a note listed before it (a tone's octave, twelfth, …) is not listed itself.
@@ -113,8 +119,16 @@ private:
     int32_t BandFor(double sourceFrequency) const;
     void AddCandidate(const Candidate& candidate);
     void FindWeakestCandidate();
+    // Notes are picked from at most this many of the strongest partials.
+    static constexpr int32_t kMaxNoteCandidates = 64;
+    using PartialValues = std::array<double, kMaxNoteCandidates>;
+
     // Names notes from the first `count` candidates (sorted strongest first).
     void PickNotes(int32_t count, float strongest, NoteAnalysis& out) const;
+    // Fills out.noteLevelDb from each partial's share left unexplained by the notes.
+    void DimHarmonics(int32_t count, const PartialValues& amplitude, const PartialValues& unexplained,
+                      const PartialValues& ownShare, const std::array<bool, kMaxNoteCandidates>& named,
+                      NoteAnalysis& out) const;
 
     int32_t rate_;
     std::vector<Band> bands_;  // longest window first
