@@ -45,6 +45,8 @@ constexpr double kOwnShare = 0.5;
 // Notes less salient than this fraction of the first are not listed.
 constexpr double kNoteSalienceRange = 0.12;
 constexpr int32_t kMinChordNotes = 2;
+// A chord tone sounds when its chroma weight is at least this share of the strongest's.
+constexpr float kChordToneChroma = 0.05f;
 // The bass note is the lowest peak within this range of the strongest.
 constexpr float kBassRangeDb = 20.f;
 
@@ -261,14 +263,17 @@ void NoteAnalyser::Finish(int32_t positions, const HearingSettings& hearing, Not
     Chroma heardNotes{};
     for (int32_t i = 0; i < out.peakCount; ++i) heardNotes[KeyPitchClass(out.peaks[i].key)] += out.peaks[i].salience;
     const ChordGuess chord = GuessChord(out.chroma, KeyPitchClass(out.bassKey), &heardNotes);
+    // And every tone must sound: two tones alone (A and E) are no suspended chord.
     int32_t heardTones = 0;
+    bool allSound = true;
     for (int32_t tone : ChordTones(chord.root, chord.quality)) {
+        if (tone < 0) continue;
         bool heard = false;
-        for (int32_t i = 0; i < out.peakCount && tone >= 0; ++i)
-            heard = heard || KeyPitchClass(out.peaks[i].key) == tone;
+        for (int32_t i = 0; i < out.peakCount; ++i) heard = heard || KeyPitchClass(out.peaks[i].key) == tone;
         heardTones += heard;
+        allSound = allSound && out.chroma[tone] >= kChordToneChroma;
     }
-    if (heardTones >= kMinChordNotes) out.chord = chord;
+    if (heardTones >= kMinChordNotes && allSound) out.chord = chord;
 }
 
 void NoteAnalyser::PickNotes(int32_t count, float strongest, NoteAnalysis& out) const {

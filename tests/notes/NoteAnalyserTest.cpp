@@ -223,6 +223,20 @@ TEST(NoteAnalyser, chords_of_harmonic_tones_in_every_quality_and_inversion) {
     }
 }
 
+// Two plain tones name no chord: no template's missing tone may be taken for heard.
+TEST(NoteAnalyser, two_sines_are_no_chord) {
+    const double pairs[][2] = {{440.0, 659.26}, {261.63, 329.63}, {220.0, 261.63}, {293.66, 440.0}};
+    NoteAnalyser analyser(kRate);
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair[0]);
+        Sound sound = Sine(pair[0], 0.3, 1.5);
+        test::AddTone(sound, pair[1], 0.3, 1, 0, sound.Frames());
+        const NoteAnalysis a = AnalyseMiddle(analyser, sound);
+        EXPECT_EQ(a.peakCount, 2);
+        EXPECT_EQ(ChordName(a.chord), "–") << "score " << a.chord.score;
+    }
+}
+
 TEST(NoteAnalyser, a_selection_averages_notes_played_one_after_another) {
     // C4, E4, G4 in turn: any one moment holds one note, the whole stretch a C major chord.
     Sound sound = Silence(1.5);
