@@ -121,8 +121,13 @@ TEST_F(NotePanelFixture, SelectionAverageWithN) {
     EXPECT_TRUE(notesLabel->text().startsWith(QStringLiteral("E5 "))) << "the selection's average stays";
 }
 
-// Playing from 4 s at real time, the notes follow the sound into the E5 part.
-TEST_F(NotePanelFixture, FollowsTheSoundWhilePlaying) {
+struct NotePanelWhilePlaying : NotePanelFixture, ::testing::WithParamInterface<bool> {};
+
+// Playing from 4 s at real time, the notes follow the sound into the E5 part, with the
+// standard engine and with Rubber Band ("Hohe Klangqualität").
+TEST_P(NotePanelWhilePlaying, FollowsTheSound) {
+    test::Control<QCheckBox>(form, "HighQualityCheck")->setChecked(GetParam());
+    ASSERT_EQ(form.PlayState().HighQuality.load(), GetParam());
     form.MenuItem("Notenanzeige1")->trigger();
     output->blockMs = 46;
     Click(4);
@@ -142,6 +147,11 @@ TEST_F(NotePanelFixture, FollowsTheSoundWhilePlaying) {
     poll.stop();
     EXPECT_TRUE(followed) << notesLabel->text().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, NotePanelWhilePlaying, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& c) {
+                             return std::string(c.param ? "high_quality" : "standard");
+                         });
 
 }  // namespace
 }  // namespace sonvira
