@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "KeepsItsTexts.h"
 #include "NoteNames.h"
@@ -14,7 +16,9 @@ namespace {
 
 constexpr int kWhiteKeys = 52;
 constexpr int kKeyboardHeight = 30;
-constexpr int kNameStrip = 13;  // above the bars: the strongest notes' names
+constexpr int kNameRows = 2;  // above the bars: the strongest notes' names
+constexpr int kNameRowHeight = 12;
+constexpr int kNameStrip = kNameRows * kNameRowHeight;
 constexpr int kNamedBars = 4;
 
 bool IsBlack(int32_t key) {
@@ -132,14 +136,24 @@ void TNoteBars::paintEvent(QPaintEvent*) {
         p.drawText(key, Qt::AlignHCenter | Qt::AlignBottom, Q(notes::KeyName(k, naming_)));
     }
 
-    // The strongest notes' names above their bars.
+    // The strongest notes' names above their bars, in two rows so neighbours' labels
+    // never cover each other; a label that fits in neither row is left out (the notes
+    // line names every note).
     p.setPen(palette().windowText().color());
+    std::array<std::vector<std::pair<double, double>>, kNameRows> taken;  // spans per row
     for (int32_t i = 0; i < std::min(analysis_.peakCount, kNamedBars); ++i) {
         const notes::NotePeak& peak = analysis_.peaks[size_t(i)];
         const QString text = Q(notes::PeakLabel(peak.key, peak.cents, naming_));
-        const double w = p.fontMetrics().horizontalAdvance(text) + 2;
+        const double w = p.fontMetrics().horizontalAdvance(text) + 4;
         const double x = std::clamp(centreOf(peak.key) - w / 2, area.left(), area.right() - w);
-        p.drawText(QRectF(x, area.top(), w, kNameStrip), Qt::AlignCenter, text);
+        for (int row = 0; row < kNameRows; ++row) {
+            const bool free = std::none_of(taken[size_t(row)].begin(), taken[size_t(row)].end(),
+                                           [&](const auto& span) { return x < span.second && span.first < x + w; });
+            if (!free) continue;
+            taken[size_t(row)].emplace_back(x, x + w);
+            p.drawText(QRectF(x, area.top() + row * kNameRowHeight, w, kNameRowHeight), Qt::AlignCenter, text);
+            break;
+        }
     }
 }
 
