@@ -69,6 +69,7 @@ void Singles(const std::string& folder, const std::vector<Item>& items,
     std::map<std::string, std::pair<Tally, Tally>> tallies;
     std::map<std::string, std::string> misses;
     std::map<std::string, Tally> chordShown;
+    std::map<std::string, std::string> chordsSeen;
     NoteAnalyser analyser(44100);
     NoteAnalysis out;
     for (const Item& item : items) {
@@ -78,6 +79,12 @@ void Singles(const std::string& folder, const std::vector<Item>& items,
         const int32_t key = KeyOfMidi(item.midi[0]);
         const bool ok = out.peakCount > 0 && out.peaks[0].key == key;
         chordShown[item.label].Add(out.chord.found);
+        if (out.chord.found) {
+            std::string& text = chordsSeen[item.label];
+            text.append(" ").append(KeyName(key)).append("→").append(ChordName(out.chord)).append(" (");
+            for (int32_t i = 0; i < out.peakCount; ++i) text.append(i ? " " : "").append(KeyName(out.peaks[i].key));
+            text.append(")");
+        }
         auto& [all, fromA1] = tallies[item.label];
         all.Add(ok);
         if (key >= 12) {
@@ -107,6 +114,7 @@ void Singles(const std::string& folder, const std::vector<Item>& items,
     std::printf("  a chord named for a single note (should be \"–\"):");
     for (const auto& [label, t] : chordShown) std::printf(" %s %d/%d", label.c_str(), t.right, t.total);
     std::printf("\n");
+    for (const auto& [label, text] : chordsSeen) std::printf("    %s:%s\n", label.c_str(), text.c_str());
 }
 
 void Chords(const std::vector<Item>& items, std::map<std::string, LoadedSound>& sounds) {

@@ -45,6 +45,8 @@ constexpr double kOwnShare = 0.5;
 // Notes less salient than this fraction of the first are not listed.
 constexpr double kNoteSalienceRange = 0.12;
 constexpr int32_t kMinChordNotes = 2;
+// A note less salient than this may be a stronger note's overtone (see IsOvertone).
+constexpr float kOvertoneSalience = 0.3f;
 // A chord tone sounds when its chroma weight is at least this share of the strongest's.
 constexpr float kChordToneChroma = 0.05f;
 // The bass note is the lowest peak within this range of the strongest.
@@ -269,11 +271,27 @@ void NoteAnalyser::Finish(int32_t positions, const HearingSettings& hearing, Not
     for (int32_t tone : ChordTones(chord.root, chord.quality)) {
         if (tone < 0) continue;
         bool heard = false;
-        for (int32_t i = 0; i < out.peakCount; ++i) heard = heard || KeyPitchClass(out.peaks[i].key) == tone;
+        for (int32_t i = 0; i < out.peakCount; ++i)
+            heard = heard || (KeyPitchClass(out.peaks[i].key) == tone && !IsOvertone(out, i));
         heardTones += heard;
         allSound = allSound && out.chroma[tone] >= kChordToneChroma;
     }
     if (heardTones >= kMinChordNotes && allSound) out.chord = chord;
+}
+
+bool NoteAnalyser::IsOvertone(const NoteAnalysis& out, int32_t index) {
+    // A weak note exactly on a harmonic of a stronger one (a piano's loud seventh partial)
+    // is listed, but it may be that note's overtone: it does not make a chord with it.
+    const NotePeak& peak = out.peaks[index];
+    if (peak.salience >= kOvertoneSalience) return false;
+    for (int32_t i = 0; i < index; ++i) {
+        const double ratio = peak.frequency / out.peaks[i].frequency;
+        const double h = std::round(ratio);
+        if (h >= 2 && h <= kHarmonics &&
+            std::abs(1200.0 * std::log2(ratio / h)) <= kPartialCents + kStretchCents * h * h)
+            return true;
+    }
+    return false;
 }
 
 void NoteAnalyser::PickNotes(int32_t count, float strongest, NoteAnalysis& out) const {

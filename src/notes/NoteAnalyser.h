@@ -125,6 +125,8 @@ private:
 
     // Names notes from the first `count` candidates (sorted strongest first).
     void PickNotes(int32_t count, float strongest, NoteAnalysis& out) const;
+    // Whether out.peaks[index] may be only a harmonic of a note listed before it.
+    static bool IsOvertone(const NoteAnalysis& out, int32_t index);
     // Fills out.noteLevelDb from each partial's share left unexplained by the notes.
     void DimHarmonics(int32_t count, const PartialValues& amplitude, const PartialValues& unexplained,
                       const PartialValues& ownShare, const std::array<bool, kMaxNoteCandidates>& named,

@@ -237,6 +237,23 @@ TEST(NoteAnalyser, two_sines_are_no_chord) {
     }
 }
 
+// A low piano string's seventh partial can be as loud as its fundamental; it is listed,
+// but one tone with its overtones is still no chord (it read as A7).
+TEST(NoteAnalyser, a_tone_with_a_loud_seventh_partial_is_no_chord) {
+    const std::vector<double> partials = {0.15, 0.2, 0.12, 0.08, 0.1, 0.05, 0.2};
+    NoteAnalyser analyser(kRate);
+    for (double frequency : {110.0, 130.81, 146.83}) {
+        SCOPED_TRACE(frequency);
+        Sound sound = Silence(1.5);
+        for (size_t h = 0; h < partials.size(); ++h)
+            test::AddTone(sound, frequency * double(h + 1), partials[h], 1, 0, sound.Frames());
+        const NoteAnalysis a = AnalyseMiddle(analyser, sound);
+        ASSERT_GE(a.peakCount, 1);
+        EXPECT_NEAR(a.peaks[0].frequency, frequency, 1.0);
+        EXPECT_EQ(ChordName(a.chord), "–") << a.peakCount << " notes, score " << a.chord.score;
+    }
+}
+
 TEST(NoteAnalyser, a_selection_averages_notes_played_one_after_another) {
     // C4, E4, G4 in turn: any one moment holds one note, the whole stretch a C major chord.
     Sound sound = Silence(1.5);
