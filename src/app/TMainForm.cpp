@@ -360,6 +360,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     LeaveCurrentFile();
     SaveFilePlaces();
+    if (partHeightsSave_->isActive()) SaveViewPartHeights();  // a height dragged just before
     if (Job.Running()) {
         // A job ends with the program, without its result or messages.
         Job.Close();
