@@ -11,30 +11,15 @@
 #include <QTemporaryDir>
 #include <QMouseEvent>
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <numbers>
 #include <vector>
 
 #include "TMainForm.h"
+#include "TwoNoteSound.h"
 
 namespace {
-
-constexpr int32_t kRate = 44100;
-
-// Ten seconds of stereo sound: A4 for five, then E5.
-void InstallTwoNotes(sonvira::AudioDocument& doc) {
-    const int32_t frames = 10 * kRate;
-    auto* block = static_cast<int16_t*>(std::malloc(size_t(frames) * 4));
-    for (int32_t n = 0; n < frames; ++n) {
-        const double f = n < 5 * kRate ? 440.0 : 659.255;
-        const auto v = static_cast<int16_t>(std::lround(12000 * std::sin(2 * std::numbers::pi * f * n / kRate)));
-        block[2 * n] = block[2 * n + 1] = v;
-    }
-    doc.InstallBlock(reinterpret_cast<uint8_t*>(block), frames * 4, kRate, true, true);
-}
 
 void Wait(int ms) {
     QElapsedTimer clock;
@@ -69,7 +54,7 @@ int main(int argc, char** argv) {
     form.SetCommandLine({});
     form.show();
     Wait(300);
-    InstallTwoNotes(form.Document());
+    sonvira::test::InstallTwoNoteSound(form.Document());
     auto* zoom = form.findChild<QSpinBox*>("ZoomOutEd");
     auto* view = form.findChild<QWidget*>("PaintBox1");
     auto* panel = form.findChild<QWidget*>("NotePanel");
@@ -78,7 +63,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the window lacks its note panel\n");
         return 1;
     }
-    zoom->setValue(2 * kRate);  // a pixel a second (the figure counts both channels' samples)
+    zoom->setValue(2 * sonvira::test::kTwoNoteRate);  // a pixel a second (the figure counts both channels' samples)
     Wait(200);
 
     std::vector<double> delays;

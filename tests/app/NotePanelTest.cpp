@@ -24,11 +24,12 @@
 #include "TPaintBox.h"
 #include "TempDir.h"
 #include "TimerSoundOutput.h"
+#include "TwoNoteSound.h"
 
 namespace sonvira {
 namespace {
 
-constexpr int32_t kRate = 44100;
+constexpr int32_t kRate = test::kTwoNoteRate;
 
 struct NotePanelFixture : ::testing::Test {
     test::TempDir dir;
@@ -46,16 +47,7 @@ struct NotePanelFixture : ::testing::Test {
         QApplication::setActiveWindow(&form);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
         view->setFocus();
-        // Ten seconds of stereo sound, one second per column: A4 (440 Hz) for the first
-        // five, E5 (659.26 Hz) for the rest.
-        const int32_t frames = 10 * kRate;
-        auto* block = static_cast<int16_t*>(std::malloc(size_t(frames) * 4));
-        for (int32_t n = 0; n < frames; ++n) {
-            const double f = n < 5 * kRate ? 440.0 : 659.255;
-            const auto v = static_cast<int16_t>(std::lround(12000 * std::sin(2 * std::numbers::pi * f * n / kRate)));
-            block[2 * n] = block[2 * n + 1] = v;
-        }
-        doc.InstallBlock(reinterpret_cast<uint8_t*>(block), frames * 4, kRate, true, true);
+        test::InstallTwoNoteSound(doc);  // one second per column
         test::Control<QSpinBox>(form, "ZoomOutEd")->setValue(2 * kRate);  // samples count both channels
     }
     void Click(int x) {
