@@ -368,14 +368,19 @@ void NoteAnalyser::PickNotes(int32_t count, float strongest, NoteAnalysis& out) 
 void NoteAnalyser::DimHarmonics(int32_t count, const PartialValues& amplitude, const PartialValues& unexplained,
                                 const PartialValues& ownShare, const std::array<bool, kMaxNoteCandidates>& named,
                                 NoteAnalysis& out) const {
-    // A key's bar is dimmed by the share of its strongest partial that is a harmonic.
+    // A key's bar is dimmed by the share of its strongest partial that is a harmonic. The
+    // part of a harmonic left unexplained but named as no note (a piano's loud octave
+    // beyond a smooth spectrum) is more likely the note's timbre than a note: its share
+    // counts squared. A weak bass explains little of a loud partial, so a chord's notes
+    // over it stay solid even if the bass is misheard.
     const double leastShare = std::pow(10.0, -kHarmonicDimDb / 20.0);
     std::array<bool, kKeyCount> done{};
     for (int32_t i = 0; i < count; ++i) {  // strongest first
         const int32_t key = candidates_[i].key;
         if (done[key]) continue;
         done[key] = true;
-        const double share = named[i] ? ownShare[i] : std::max(0.0, unexplained[i]) / amplitude[i];
+        const double left = std::max(0.0, unexplained[i]) / amplitude[i];
+        const double share = named[i] ? ownShare[i] : left * left;
         if (share < 1.0)
             out.noteLevelDb[key] = std::max(kFloorDb, out.keyLevelDb[key] +
                                                           float(20.0 * std::log10(std::max(share, leastShare))));

@@ -64,9 +64,10 @@ struct NoteAnalysis {
     // Energy in the semitone around each key (±50 cents), dB relative to a full-scale
     // sine; kFloorDb for keys whose source frequency lies beyond the sound's band.
     std::array<float, kKeyCount> keyLevelDb{};
-    // The same energy less the part that is a harmonic of a lower note heard (a piano's
-    // octave over its bass, a twelfth, …), at most kHarmonicDimDb less: what the bars
-    // show strongly, so the notes played stand out from their overtones.
+    // The same energy as the bars show it strongly, so the notes played stand out from
+    // their overtones: a key whose partial is partly or wholly a harmonic of a lower note
+    // heard (a piano's octave over its bass, a twelfth, …) is shown weaker by that share,
+    // by at most kHarmonicDimDb; keys with no such partial keep their energy.
     std::array<float, kKeyCount> noteLevelDb{};
     // The notes heard, most salient first, one per key: each is a spectral peak, ranked
     // by its own amplitude plus that of its harmonics. A peak that is mostly a harmonic

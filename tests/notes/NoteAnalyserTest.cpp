@@ -159,6 +159,12 @@ TEST(NoteAnalyser, a_tone_is_named_by_its_fundamental_even_when_harmonics_are_lo
         EXPECT_EQ(a.peaks[0].salience, 1.f);
         EXPECT_EQ(a.peaks[1].key, a.peaks[0].key + 16);  // 2.52 × is 16 semitones up
         EXPECT_LT(a.peaks[1].salience, 1.f);
+        // The bars as shown: the louder octave is dimmed below the note, the second
+        // tone is not dimmed at all.
+        const int32_t key = a.peaks[0].key;
+        EXPECT_LT(a.noteLevelDb[key + 12], a.noteLevelDb[key]);
+        EXPECT_LT(a.noteLevelDb[key + 12], a.keyLevelDb[key + 12] - 3.f);
+        EXPECT_NEAR(a.noteLevelDb[key + 16], a.keyLevelDb[key + 16], 0.01);
         EXPECT_NEAR(a.peaks[0].cents, ExpectedCents(c.frequency, 440.0, a.peaks[0].key), 3.0);
     }
 }
