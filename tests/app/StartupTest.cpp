@@ -75,10 +75,15 @@ TEST(Startup, WithoutSoundOutputTheProgramEndsEvenWhenACommandLineFileIsRefused)
         form.show();
 
         bool stillRunning = false;
-        QTimer::singleShot(5000, [&] {
+        // A timer of this pass's own: a free single shot would outlive the test, end the
+        // main loop of no one and leave later tests' nested event loops returning at once.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
             stillRunning = true;
             QCoreApplication::exit(1);
         });
+        watchdog.start(5000);
         const int code = App().Run();
         EXPECT_FALSE(stillRunning);
         EXPECT_EQ(code, 0);
