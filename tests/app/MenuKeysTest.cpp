@@ -61,7 +61,9 @@ TEST_P(ShippedLanguage, EveryMenuAndItemHasAnAccessKeyOfItsOwn) {
 // With a factor field focused, Alt and a menu's letter opens the menu and types nothing.
 TEST_P(ShippedLanguage, AltWithAMenusLetterOpensItEvenFromAFactorField) {
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    // Menu keys reach the active window only (another test's window may still be it).
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QAction* file = form->menuBar()->actions().first();
     const QString text = file->text();
     const QChar letter = text[text.indexOf('&') + 1].toLower();
