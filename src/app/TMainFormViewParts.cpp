@@ -53,9 +53,9 @@ int TMainForm::StoredPartHeight(const QWidget* part) const {
 
 void TMainForm::ShowViewPart(QWidget* part, bool on) {
     part->setVisible(on);
-    // Before the window is first shown its splitter has no height to share yet:
-    // GiveViewPartsTheirHeights runs then.
-    if (on && isVisible()) GiveViewPartsTheirHeights({part});
+    // Until the window's first show (which loads the kept choices) its splitter has no
+    // height to share: showEvent gives every part shown its height once, then.
+    if (on && FirstShowDone) GiveViewPartsTheirHeights({part});
 }
 
 void TMainForm::GiveViewPartsTheirHeights(std::initializer_list<QWidget*> parts) {
